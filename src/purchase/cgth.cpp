@@ -220,7 +220,10 @@ void TF_Cgth::applyZdth(const ZdthPrepared& p)
 bool TF_Cgth::takeWholeReturn(const QString& receipt)
 {
     // Not shown yet: the number and date its activation would show.
-    const ZdthPrepared p = prepareZdth(receipt, number().isEmpty() ? docOpeningNumber(kind()) : number(), today());
+    const QString shown = number().isEmpty() ? docOpeningNumber(kind()) : number();
+    if (!mayReplaceEntry(shown))
+        return false;
+    const ZdthPrepared p = prepareZdth(receipt, shown, today());
     if (!p.refusal.isEmpty())
         tell(p.refusal);
     if (p.found)

@@ -34,9 +34,9 @@ public:
     // supplier and warehouse locked by its lines.
     void applyZdth(const ZdthPrepared& p);
     // Prepares the whole return of an approved receipt under the number the window would show (the
-    // next free one when another workstation took it) and shows it; false when the receipt is
-    // missing or, told here, no longer approved. Other refusals (zdthRefusal) are the opener's to
-    // tell first.
+    // next free one when another workstation took it) and shows it, lines left in the entry
+    // replaced once the clerk agrees; false when the clerk keeps them, the receipt is missing or,
+    // told here, can no longer be returned whole. The opener tells zdthRefusal first.
     bool takeWholeReturn(const QString& receipt);
     // "导入退货通知单".
     void btnTzdClick() { importNotice(); }

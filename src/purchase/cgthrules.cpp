@@ -33,6 +33,8 @@ const ReturnSource& receipt()
 
 }  // namespace
 
+const ReturnSource& receiptReturnSource() { return receipt(); }
+
 QString cgthSaveRefusal(int lineCount, const QString& supplierText, const QString& userText, const QString& warehouseText)
 {
     return docReturnSaveRefusal(cgthKind(), lineCount, supplierText, userText, warehouseText);

@@ -15,6 +15,10 @@
 // A return made from a whole receipt marks that receipt (j_th, j_dhdid) with its number while it
 // exists. The lines, picker and basket rules are at the end. The window only calls these.
 
+struct ReturnSource;
+// Where a receipt returned whole keeps its mark, and why it cannot be (receiptWholeReturnRefusal).
+const ReturnSource& receiptReturnSource();
+
 // A return header as the entry tab fills it; amounts as shown (positive), the partner is the
 // supplier. Settlement, source number, freight and packing are not stored on a return.
 using CgthHeader = DocEntryHeader;

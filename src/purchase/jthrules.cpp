@@ -8,6 +8,7 @@
 #include "core/doc/approval.h"
 #include "core/comm.h"
 #include "core/doc/dockinds.h"
+#include "core/doc/docsource.h"
 #include "core/db/dcomm.h"
 #include "core/ledger/goodslist.h"
 #include "core/ledger/kcjs.h"
@@ -20,6 +21,7 @@
 #include "core/sysvars.h"
 #include "core/ledger/tkc.h"
 #include "core/ledger/yhsp.h"
+#include "purchase/cgthrules.h"
 #include "purchase/purchaserules.h"
 #include "core/values.h"
 #include "platform/sqldialect.h"
@@ -78,16 +80,8 @@ ZdthPrepared prepareZdth(const QString& djh, const QString& shown, const QString
     p.uName = q.value(8).toString();
     q.finish();
 
-    struct Refused {
-        QString text;
-    };
-    try {
-        p.number = docAddLines(cgthKind(), shown, date, [&](const QString& number) {
-            // Under the lock a 取消审核 of the receipt takes: a list loaded before may offer a
-            // receipt no longer approved. What other returns took is weighed again at the save.
-            lockPostings();
-            if (QString refused = receiptTakeRefusal(djh); !refused.isEmpty())
-                throw Refused{std::move(refused)};
+    const WholeReturnEntry e = docEnterWholeReturn(
+        cgthKind(), receiptReturnSource(), djh, shown, date, [&](const QString& number) {
             execSql(QStringLiteral("insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name,th_je,th_tax,th_taxdj,th_taxje,t_yxq,t_ph,"
                                "t_scrq,th_zsl,dw_name,g_sptm,th_dzl,t_mjph,g_zhxs,gl_djh2,id2) select ?,g_sn,jh_dj,jh_sl,jh_zje,?,jh_je,jh_tax,"
                                "jh_taxdj,jh_taxje,t_yxq,t_ph,t_scrq,jh_zsl,dw_name,g_sptm,1,t_mjph,g_zhxs,j_sn,id from jxc_jhsp where j_sn=? "
@@ -98,9 +92,10 @@ ZdthPrepared prepareZdth(const QString& djh, const QString& shown, const QString
             p.yfje = receiptRefundLeft(djh);
             setReturnYhsp(cgthKind(), number, p.yfje);
         });
-    } catch (const Refused& r) {
+    p.number = e.number;
+    if (!e.refusal.isEmpty()) {
         p.found = false;
-        p.refusal = r.text;
+        p.refusal = e.refusal;
         return p;
     }
     p.source = djh;

@@ -43,8 +43,9 @@ struct ZdthPrepared {
 
 // Copies every line of the receipt (the difference line too) into jxc_thsp with discount rate 1
 // and the operator's name, each naming its receipt line (gl_djh2, id2) so the return's saving
-// knows its receipt whatever the window remembers, only while the receipt is approved (else
-// `refusal`), under the window's number `shown` of `date` as docAddLines
+// knows its receipt whatever the window remembers, only while the receipt may be returned whole
+// (else `refusal`: zdthRefusal read under the posting lock), in place of the lines the entry held
+// (docEnterWholeReturn), under the window's number `shown` of `date` as docAddLines
 // gives it: a number another workstation saved meanwhile is passed over for the next free one,
 // which the window shows from then on. The return's payable is what the receipt booked to its
 // supplier (receiptRefundLeft), its lines brought to it (setReturnYhsp). Throws DbError; nothing

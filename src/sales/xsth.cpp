@@ -228,11 +228,11 @@ void TF_Xsth::btnZdthClick()
 
 bool TF_Xsth::takeWholeSale(const QString& saleDjh)
 {
-    if (lineCount() > 0 || !wholeXsthRefusal(saleDjh).isEmpty())
-        return false;
     if (comCk->count() == 0)
         fillEntryCombos();
     const QString shown = number().isEmpty() ? docOpeningNumber(kind()) : number();
+    if (!mayReplaceEntry(shown))
+        return false;
     const XsthWholeSale w = prepareWholeXsth(saleDjh, shown, today());
     if (!w.refusal.isEmpty())
         tell(w.refusal);

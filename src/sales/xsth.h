@@ -31,8 +31,9 @@ public:
 
     // What the sales query calls for a whole-sale return: the sale's header into the entry, its
     // lines copied under the entry's number, customer and warehouse locked, the sale
-    // named. False, changing nothing, when the sale cannot be returned whole (wholeXsthRefusal),
-    // is missing, or the entry already has lines.
+    // named; lines left in the entry are replaced once the clerk agrees. False, changing nothing,
+    // when the clerk keeps the lines, the sale is missing or, told here, cannot be returned whole
+    // (read under the posting lock as its lines are copied). The opener tells wholeXsthRefusal first.
     bool takeWholeSale(const QString& saleDjh);
     // "导入退货通知单".
     void btnImportClick() { importNotice(); }

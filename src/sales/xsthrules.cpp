@@ -140,17 +140,8 @@ XsthWholeSale prepareWholeXsth(const QString& saleDjh, const QString& shownNumbe
     q.finish();
     if (!w.found)
         return w;
-    struct WholeRefused {
-        QString text;
-    };
-    try {
-        w.number = docAddLines(xsthKind(), shownNumber, date, [&](const QString& djh) {
-            // Under the lock a 取消审核 of the sale takes: a list loaded before may offer a sale no
-            // longer approved. What other returns took is weighed again at the save.
-            lockPostings();
-            if (QString refused = saleTakeRefusal(QStringLiteral("select a.id from jxc_lsxssp a where a.gl_djh=?"), {saleDjh}, SaleTaker::Return);
-                !refused.isEmpty())
-                throw WholeRefused{std::move(refused)};
+    const WholeReturnEntry e = docEnterWholeReturn(
+        xsthKind(), sale(), saleDjh, shownNumber, date, [&](const QString& djh) {
             execSql(QStringLiteral("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_dzl,th_zje,a_name,t_ph,t_scrq,t_yxq,th_je,th_tax,"
                                    "th_taxdj,th_taxje,th_zsl,dw_name,g_sptm,t_mjph,th_lsj,th_cbj,th_zcb,g_zhxs,th_zhje,id2,gl_djh2,t_cfsm) "
                                    "select ?,g_sn,ls_dj,ls_sl,ls_dzl,ls_zje,?,t_ph,t_scrq,t_yxq,ls_je,ls_tax,ls_taxdj,ls_taxje,ls_zsl,"
@@ -162,9 +153,10 @@ XsthWholeSale prepareWholeXsth(const QString& saleDjh, const QString& shownNumbe
             w.yfje = saleReturnRefund(saleDjh, djh, QStringLiteral("x.gl_djh=?"), {djh});
             setReturnYhsp(xsthKind(), djh, w.yfje);
         });
-    } catch (const WholeRefused& r) {
+    w.number = e.number;
+    if (!e.refusal.isEmpty()) {
         w.found = false;
-        w.refusal = r.text;
+        w.refusal = e.refusal;
     }
     return w;
 }

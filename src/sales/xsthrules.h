@@ -52,8 +52,10 @@ struct XsthWholeSale {
 
 // Copies every line of the sale (the difference line too) into jxc_xsthsp under the operator's
 // name, each naming its sale line (gl_djh2, id2) so the return takes of the sale only the lines it
-// keeps, in one transaction: under `shownNumber` while that is a free number of `date`, else under
-// the next free one (see docAddLines). The return's payable is what the sale booked to its
+// keeps, in place of the lines the entry held (docEnterWholeReturn), in one transaction: under
+// `shownNumber` while that is a free number of `date`, else under the next free one (see
+// docAddLines); only while the sale may be returned whole (else `refusal`: saleWholeReturnRefusal
+// read under the posting lock). The return's payable is what the sale booked to its
 // customer (saleRefundLeft), its lines brought to it (setReturnYhsp). The sale is not marked: saving
 // the return does that.
 XsthWholeSale prepareWholeXsth(const QString& saleDjh, const QString& shownNumber, const QString& date);

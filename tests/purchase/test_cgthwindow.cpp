@@ -11,6 +11,7 @@
 #include "core/doc/approval.h"
 #include "core/doc/dockinds.h"
 #include "core/formats.h"
+#include "core/ledger/posting.h"
 #include "core/ui/windowregistry.h"
 #include "platform/report/reportrender.h"
 #include "purchase/cgth.h"
@@ -371,6 +372,81 @@ TEST_F(CgthWindowTest, AWholeReturnMarksItsReceiptOnlyWhenSavedAndIsReleasedOnDe
     EXPECT_EQ(w->pendingTab->Q_Shdj.rowCount(), 0);
     EXPECT_EQ(receiptMark(QStringLiteral("CJ1")), QStringLiteral("0/"));
     EXPECT_EQ(count(QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh=?"), {moved}), 0);
+}
+
+// The program went down over a whole return, four boxes of ten, and the purchase query's next
+// 整单退货 of the receipt opens a window on that entry: the clerk is asked, keeps the line with 否,
+// and with 是 the receipt's lines take its place, so nothing is doubled and the return saves.
+TEST_F(CgthWindowTest, AWholeReturnIntoAnEntryHoldingLinesReplacesThemOnceTheClerkAgrees)
+{
+    approvedReceipt(QStringLiteral("CJ1"));
+    const auto fresh = [this]() -> TF_Cgth& {
+        w = std::make_unique<TF_Cgth>();
+        w->runModal = [this](QDialog& d) { return dialogs ? dialogs(d) : int(QDialog::Rejected); };
+        return *w;
+    };
+    ASSERT_TRUE(fresh().takeWholeReturn(QStringLiteral("CJ1")));
+    const QString entry = w->number();
+    execSql(QStringLiteral("update jxc_thsp set th_sl=4,th_zsl=4,th_je=24,th_zje=24 where gl_djh=?"), {entry});
+    const auto lines = [&] {
+        return QStringLiteral("%1/%2").arg(count(QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh=?"), {entry}))
+            .arg(number(QStringLiteral("select sum(th_sl) from jxc_thsp where gl_djh=?"), {entry}));
+    };
+    const QStringList asked{QStringLiteral("退货单“") + entry + QStringLiteral("”中还有未保存的商品，\r\n\r\n整单退货将替换这些商品，是否继续？")};
+
+    prompt->clear();
+    prompt->answers = {Answer::No};
+    EXPECT_FALSE(fresh().takeWholeReturn(QStringLiteral("CJ1")));
+    EXPECT_EQ(prompt->texts(), asked);
+    EXPECT_EQ(lines(), QStringLiteral("1/4"));
+
+    prompt->clear();
+    prompt->answers = {Answer::Yes};
+    TF_Cgth& r = fresh();
+    ASSERT_TRUE(r.takeWholeReturn(QStringLiteral("CJ1")));
+    EXPECT_EQ(prompt->texts(), asked);
+    r.FormActivate();  // shown by the query
+    EXPECT_EQ(r.number(), entry);
+    EXPECT_EQ(r.lineCount(), 1);
+    EXPECT_EQ(lines(), QStringLiteral("1/10"));
+    prompt->answers = {Answer::Yes};
+    ASSERT_TRUE(r.btnOKClick()) << prompt->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_NEAR(number(QStringLiteral("select th_yfje from jxc_thd where gl_djh=?"), {entry}), -60, 1e-9);
+    EXPECT_EQ(receiptMark(QStringLiteral("CJ1")), QStringLiteral("1/") + entry);
+}
+
+// Another station saves its whole return of the receipt while this one's 整单退货 is pressed on
+// the list the purchase query read before: the press is refused with the text the save would
+// give, read under the posting lock, and no line is copied.
+TEST_F(CgthWindowTest, AWholeReturnOfAReceiptReturnedWholeMeanwhileIsRefusedAtThePress)
+{
+    approvedReceipt(QStringLiteral("CJ1"));
+    w->FormActivate();
+    QString held = QStringLiteral("not reached");
+    dialogs = [&](QDialog& d) {
+        auto* q = dynamic_cast<TF_Jthcx*>(&d);
+        if (!q)
+            return int(QDialog::Rejected);
+        q->FormActivate();
+        for (int r = 0; r < q->Q_Jhd.rowCount(); ++r)
+            if (q->Q_Jhd.data(q->Q_Jhd.index(r, 0)).toString() == QLatin1String("CJ1"))
+                q->gridJhd->view()->selectRow(r);
+        OtherWorkstation other(*this, [](QSqlDatabase& db) {
+            QSqlQuery x(db);
+            return x.exec(QStringLiteral("update jxc_jhd set j_th=1, j_dhdid='CT25010110009' where j_sn='CJ1' and j_th=0"))
+                   && x.numRowsAffected() == 1;
+        }, kPostingLockKey, 300);
+        held = other.waitHeld();
+        q->btn_ZdthClick();
+        return q->result();
+    };
+    prompt->clear();
+    w->btnZdthClick();
+    ASSERT_EQ(held, QString());
+    EXPECT_EQ(prompt->texts(), QStringList{QStringLiteral("该单据已经进行过整单退货，不能重复退货！")});
+    EXPECT_EQ(w->lineCount(), 0);
+    EXPECT_TRUE(w->wholeReturnSource().isEmpty());
+    EXPECT_EQ(count(QStringLiteral("jxc_thsp")), 0);
 }
 
 // The purchase query lists approved receipts only; one taken back on another workstation after

@@ -331,7 +331,8 @@ TEST_F(JthTest, WholeReturnRefusalsAndPreparation)
 }
 
 // The whole return's lines name the receipt's: a window that forgot the receipt (closed with its
-// lines kept and opened again) still saves a whole return, and a second one is refused.
+// lines kept and opened again) still saves a whole return, and a second one is refused as it is
+// prepared.
 TEST_F(JthTest, AWholeReturnKnowsItsReceiptFromItsLines)
 {
     receipt(QStringLiteral("CJ1"), QStringLiteral("2025-06-10"), {{"10000001", 10, 5.5, "B1"}}, 0);
@@ -347,14 +348,11 @@ TEST_F(JthTest, AWholeReturnKnowsItsReceiptFromItsLines)
     EXPECT_EQ(getSqlValue(QStringLiteral("select j_th from jxc_jhd where j_sn='CJ1'")), QStringLiteral("1"));
     EXPECT_EQ(getSqlValue(QStringLiteral("select j_dhdid from jxc_jhd where j_sn='CJ1'")), saved);
 
+    // A second one is refused as it is prepared, before any line is copied.
     const ZdthPrepared again = prepareZdth(QStringLiteral("CJ1"), {}, h.date);
-    QString refusal;
-    try {
-        saveCgth(again.number, docEntryFigures(cgthKind(), again.number), h, false);
-    } catch (const DbError& e) {
-        refusal = e.message();
-    }
-    EXPECT_EQ(refusal, QStringLiteral("该单据已经进行过整单退货，不能重复退货！"));
+    EXPECT_FALSE(again.found);
+    EXPECT_EQ(again.refusal, QStringLiteral("该单据已经进行过整单退货，不能重复退货！"));
+    EXPECT_EQ(count(QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh<>?"), {saved}), 0);
     EXPECT_EQ(count(QStringLiteral("jxc_thd"), QStringLiteral("1=1")), 1);
 }
 

@@ -1,5 +1,6 @@
 #include <QComboBox>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,12 +15,14 @@
 #include "core/doc/dockinds.h"
 #include "core/db/dcomm.h"
 #include "core/formats.h"
+#include "core/ledger/posting.h"
 #include "core/sysvars.h"
 #include "core/ui/windowregistry.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "platform/station.h"
 #include "sales/sales.h"
+#include "sales/xsdjcx.h"
 #include "sales/xsth.h"
 #include "sales/xsth_add.h"
 #include "sales/xsth_check.h"
@@ -368,6 +371,82 @@ TEST_F(XsthWindowTest, WholeSaleReturnMarksItsSaleOnlyWhenSavedAndIsReleasedOnDe
     const QString closedWith = text(QStringLiteral("select gl_djh from jxc_xsthd where a_name='admin'"));
     ASSERT_FALSE(closedWith.isEmpty());
     EXPECT_EQ(saleMark(sale), QStringLiteral("1/") + closedWith);
+}
+
+// The program went down over a whole return, a box fewer, and the sales query's next 整单退货
+// of the sale opens a window on that entry: the clerk is asked, keeps the lines with 否, and with
+// 是 the sale's lines take their place, so nothing is doubled and the return saves.
+TEST_F(XsthWindowTest, AWholeReturnIntoAnEntryHoldingLinesReplacesThemOnceTheClerkAgrees)
+{
+    const QString sale = QStringLiteral("XS2501011001");
+    ASSERT_TRUE(open(false).takeWholeSale(sale));
+    const QString entry = window->number();
+    execSql(QStringLiteral("update jxc_xsthsp set th_sl=1,th_zsl=1,th_je=10,th_zje=10 where gl_djh=? and g_sn='10000001'"), {entry});
+    window.reset();
+    const auto lines = [&] {
+        return QStringLiteral("%1/%2").arg(value(QStringLiteral("select count(*) from jxc_xsthsp where gl_djh=?"), {entry}))
+            .arg(value(QStringLiteral("select sum(th_sl) from jxc_xsthsp where gl_djh=? and g_sn='10000001'"), {entry}));
+    };
+    const QStringList asked{QStringLiteral("退货单“") + entry + QStringLiteral("”中还有未保存的商品，\r\n\r\n整单退货将替换这些商品，是否继续？")};
+
+    prompt->clear();
+    prompt->answers = {Answer::No};
+    EXPECT_FALSE(open(false).takeWholeSale(sale));
+    EXPECT_EQ(prompt->texts(), asked);
+    EXPECT_EQ(lines(), QStringLiteral("2/1"));
+
+    prompt->clear();
+    prompt->answers = {Answer::Yes};
+    TF_Xsth& w = open(false);
+    ASSERT_TRUE(w.takeWholeSale(sale));
+    EXPECT_EQ(prompt->texts(), asked);
+    w.FormActivate();  // shown by the query
+    EXPECT_EQ(w.number(), entry);
+    EXPECT_EQ(w.lineCount(), 2);
+    EXPECT_EQ(lines(), QStringLiteral("2/2"));
+    prompt->answers = {Answer::Yes};
+    ASSERT_TRUE(w.btnOKClick()) << prompt->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select th_yfje from jxc_xsthd where gl_djh=?"), {entry}), -18);
+    EXPECT_EQ(saleMark(sale), QStringLiteral("1/") + entry);
+}
+
+// Another station saves its whole return of the sale while this one's 整单退货 is pressed on the
+// list the sales query read before: the press is refused with the text the save would give, read
+// under the posting lock, and no line is copied.
+TEST_F(XsthWindowTest, AWholeReturnOfASaleReturnedWholeMeanwhileIsRefusedAtThePress)
+{
+    registerSalesWindows();
+    const QString sale = QStringLiteral("XS2501011001");
+    TF_Xsth& w = open();
+    QString held = QStringLiteral("not reached");
+    answer = [&](QDialog& d) {
+        auto* q = qobject_cast<TF_Xsdjcx*>(&d);
+        if (!q)
+            return int(QDialog::Rejected);
+        q->FormActivate();
+        q->query->setPeriod(QDate(2025, 1, 1), QDate(2025, 1, 31));
+        q->query->search();
+        PagedQueryModel& m = q->query->model(0);
+        for (int r = 0; r < m.rowCount(); ++r)
+            if (m.data(m.index(r, 0)).toString() == sale)
+                q->query->grid(0)->view()->setCurrentIndex(m.index(r, 0));
+        OtherWorkstation other(*this, [sale](QSqlDatabase& db) {
+            QSqlQuery x(db);
+            x.prepare(QStringLiteral("update jxc_lsxsd set ls_th=1, ls_fdmc='XT25010110009' where gl_djh=? and ls_th=0"));
+            x.addBindValue(sale);
+            return x.exec() && x.numRowsAffected() == 1;
+        }, kPostingLockKey, 300);
+        held = other.waitHeld();
+        q->btn_ZdthClick();
+        return q->result();
+    };
+    prompt->clear();
+    w.btnZdthClick();
+    ASSERT_EQ(held, QString());
+    EXPECT_EQ(prompt->texts(), QStringList{QStringLiteral("该单据已经进行过整单退货，不能重复退货！")});
+    EXPECT_EQ(w.lineCount(), 0);
+    EXPECT_TRUE(w.wholeReturnSource().isEmpty());
+    EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_xsthsp")), 0);
 }
 
 // A whole return of a sale on account (nothing received) refunds on account: its entry shows the

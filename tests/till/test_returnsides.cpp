@@ -93,17 +93,20 @@ protected:
     }
 
     // The back office's whole-sale return of the ticket as its window does it: the refusal it shows
-    // first, then the save (with approval unless `pending`) of the lines copied anyway, refused or
-    // giving the number saved.
+    // first, the one its preparation reads under the posting lock (nothing copied then), then the
+    // save (with approval unless `pending`) of the lines copied, refused or giving the number saved.
     struct OfficeReturn {
-        QString shown, saveRefusal, saved;
+        QString shown, pressRefusal, saveRefusal, saved;
     };
     // `keptOut`: the goods whose line the clerk deletes before saving.
     static OfficeReturn officeReturn(const QString& sale, bool pending = false, const QString& keptOut = {})
     {
         OfficeReturn r{wholeXsthRefusal(sale), {}, {}};
         const XsthWholeSale w = prepareWholeXsth(sale, docOpeningNumber(xsthKind()), today());
-        EXPECT_TRUE(w.found);
+        if (!w.found) {
+            r.pressRefusal = w.refusal;
+            return r;
+        }
         XsthHeader h;
         h.partnerSn = w.khSn;
         h.ckSn = QStringLiteral("100001");
@@ -144,8 +147,8 @@ protected:
 };
 
 // The till takes back one of the two boxes first: the back office's whole return is refused in
-// its window and again at its save, for a cash ticket and a member's stored-value one alike, and
-// books nothing; the till may still take back the other box.
+// its window and again as it is prepared, copying nothing, for a cash ticket and a member's
+// stored-value one alike, and books nothing; the till may still take back the other box.
 TEST_F(ReturnSidesTest, AfterTheTillsReturnTheBackOfficeCannotReturnTheTicketWhole)
 {
     for (const bool stored : {false, true}) {
@@ -161,7 +164,12 @@ TEST_F(ReturnSidesTest, AfterTheTillsReturnTheBackOfficeCannotReturnTheTicketWho
 
         const OfficeReturn office = officeReturn(sale);
         EXPECT_EQ(office.shown, kPartRefusal);
-        EXPECT_EQ(office.saveRefusal, kPartRefusal);
+        EXPECT_EQ(office.pressRefusal, kPartRefusal);
+        EXPECT_EQ(office.saved, QString());
+        EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_xsthsp b where b.gl_djh2=? and not exists "
+                                       "(select 1 from jxc_xsthd h where h.gl_djh=b.gl_djh)"),
+                        {sale}),
+                  0);
         EXPECT_EQ(books(), returned);
         EXPECT_EQ(getSqlValue(QStringLiteral("select coalesce(ls_th,0) from jxc_lsxsd where gl_djh=?"), {sale}), QStringLiteral("0"));
 

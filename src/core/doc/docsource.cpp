@@ -66,6 +66,29 @@ void markReturnSource(const ReturnSource& s, const QString& sourceNumber, const 
         throw DbError(QStringLiteral("该单据已经进行过整单退货，不能重复退货！"));
 }
 
+WholeReturnEntry docEnterWholeReturn(const DocKind& kind, const ReturnSource& source, const QString& sourceNumber, const QString& shown,
+                                     const QString& date, const std::function<void(const QString& number)>& copy)
+{
+    struct Refused {
+        QString text;
+    };
+    WholeReturnEntry e;
+    try {
+        e.number = docAddLines(kind, shown, date, [&](const QString& number) {
+            // Under the lock every return's save takes: a list or a check read before may offer a
+            // source another station has returned or taken back since.
+            lockPostings();
+            if (QString refused = source.refusal ? source.refusal(sourceNumber) : QString(); !refused.isEmpty())
+                throw Refused{std::move(refused)};
+            docDiscardEntry(kind, number);
+            copy(number);
+        });
+    } catch (const Refused& r) {
+        e.refusal = r.text;
+    }
+    return e;
+}
+
 LinkNames linkNames(const QString& djh2, qint64 id2)
 {
     if (id2 <= 0 || djh2.isEmpty())

@@ -67,6 +67,17 @@ QString sourceGoneText(const DocKind& source, const QString& number);
 // whole. A number of no source (a return notice's) marks nothing.
 void markReturnSource(const ReturnSource& source, const QString& sourceNumber, const QString& returnNumber);
 
+// A whole return of `sourceNumber` written into the station's entry of `kind` (docAddLines under
+// `shown` of `date`). Under the posting lock the source's refusal is read from its rows first; only
+// with nothing against it do the entry's own lines make way for those `copy` writes, so a whole
+// return never lands beside lines left in the entry. On a refusal nothing is written.
+struct WholeReturnEntry {
+    QString number;   // where the lines went
+    QString refusal;  // why the source cannot be returned whole; empty when the lines went in
+};
+WholeReturnEntry docEnterWholeReturn(const DocKind& kind, const ReturnSource& source, const QString& sourceNumber, const QString& shown,
+                                     const QString& date, const std::function<void(const QString& number)>& copy);
+
 // What keeps a return entry from being saved: no lines, no partner, handler or warehouse chosen.
 // Empty when it may be saved.
 QString docReturnSaveRefusal(const DocKind& kind, int lineCount, const QString& partnerText, const QString& userText,

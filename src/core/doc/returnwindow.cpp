@@ -6,6 +6,7 @@
 #include "core/printvars.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
+#include "platform/asknofirst.h"
 #include "platform/report/reportpreview.h"
 
 ReturnWindow::ReturnWindow(const DocKind& kind, const SourcePickerSetup& noticeImport, bool customer, bool costTemplate, QWidget* parent)
@@ -51,6 +52,13 @@ void ReturnWindow::returnWhole(const QString& source)
 {
     m_wholeSource = source;
     m_noticeSource.clear();
+}
+
+bool ReturnWindow::mayReplaceEntry(const QString& shown)
+{
+    return docEntryLineCount(kind(), shown) == 0
+           || Prompt::yesNoNoFirst(QStringLiteral("退货单“") + shown + QStringLiteral("”中还有未保存的商品，\r\n\r\n整单退货将替换这些商品，是否继续？"),
+                                   Prompt::kInfoTitle, this);
 }
 
 void ReturnWindow::importNotice()

@@ -42,6 +42,10 @@ protected:
     // The whole return names its document; a notice imported earlier is given up.
     void returnWhole(const QString& source);
 
+    // A whole return about to fill the entry under `shown` replaces the lines the station left
+    // there, which the clerk may not see: asked first. False when they are to stay.
+    bool mayReplaceEntry(const QString& shown);
+
     bool setPrinPara(const QString& djh, const QString& flag) override;
     // The last goods line deleted gives the whole return up: lines added later are an ordinary return.
     void entryDeleteLine(qint64 id) override;
