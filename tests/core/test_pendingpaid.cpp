@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QFocusEvent>
+#include <QSqlQuery>
 #include <QTableView>
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "core/doc/pendingpaid.h"
 #include "core/doc/pendingtab.h"
 #include "core/formats.h"
+#include "core/ledger/posting.h"
 #include "core/sysvars.h"
 #include "platform/grid.h"
 #include "purchase/cgjh.h"
@@ -604,6 +606,101 @@ TEST_F(PendingPaidTest, TheApprovalsCentGoesWithItsReversal)
                         prompt->clear();
                     }
                 }
+
+// The approval dialog open at one station while another under the same login, holding the posting
+// lock as its writers do, deletes the line of 8.00 (the header and the paid restated as the pending
+// tab leaves them) or changes only the paid: 确定 as the dialog shows books nothing at the figures
+// read before; the dialog shows the document as it now stands and the clerk's second 确定 books
+// that. A document nobody changed is approved at the first 确定, the other station's wait aside.
+TEST_F(PendingPaidTest, TheDialogBooksNoFigureAnotherStationChangedSinceItRead)
+{
+    struct Change {
+        const char* name;
+        bool deletesLine, changesPaid;
+    };
+    const QList<Change> changes = {{"the line of 8.00 deleted", true, false}, {"only the paid changed to 10.00", false, true},
+                                   {"nothing changed", false, false}};
+    int serial = 0;
+    for (const Kind& kind : allKinds()) {
+        if (kind.cash == 0)  // an order approves without the dialog
+            continue;
+        for (const Change& change : changes) {
+            for (const double paid : {15.0, 20.5}) {
+                SCOPED_TRACE(QStringLiteral("%1, %2, paid %3").arg(QLatin1String(kind.name), QString::fromUtf8(change.name)).arg(paid).toStdString());
+                std::unique_ptr<DocWindow> w = kind.make();
+                w->runReport = [](const Report&, bool) { return true; };
+                w->FormActivate();
+                const DocKind& k = w->kind();
+                const QString n = k.prefix + QString::number(2504000000 + ++serial);
+                addDocument(kind, k, n, paid);
+                const double sign = k.negated ? -1 : 1;
+                // What the document comes to and has paid once the other station is done: the whole
+                // follows the total, a part is capped by it.
+                const double total = change.deletesLine ? 12.5 : 20.5;
+                const double after = change.changesPaid ? 10 : std::min(paid, total);
+                const bool changed = change.deletesLine || change.changesPaid;
+
+                const double balanceBefore = value(kind.balance);
+                w->pendingTab->search();
+                w->pendingTab->select(n);
+                QStringList shown;
+                QList<DocResult> presses;
+                w->runModal = [&](QDialog& d) {
+                    auto* c = qobject_cast<TF_DocCheck*>(&d);
+                    if (!c)
+                        return int(QDialog::Rejected);
+                    shown << c->lyfje->text() + QLatin1Char('/') + QString::number(c->tsfje->value(), 'f', 2);
+                    OtherWorkstation other(
+                        *this,
+                        [&](QSqlDatabase& db) {
+                            QSqlQuery q(db);
+                            bool ok = true;
+                            if (change.deletesLine) {
+                                q.prepare(QStringLiteral("delete from %1 where %2=? and g_sn='10000002'").arg(k.lines, k.lineColumn()));
+                                q.addBindValue(n);
+                                ok = q.exec();
+                                q.prepare(QStringLiteral("update %1 set %2=?, %3=? where %4=?").arg(k.header, k.head.payable, k.head.paid, k.number));
+                                q.addBindValue(sign * total);
+                            } else {
+                                q.prepare(QStringLiteral("update %1 set %2=? where %3=?").arg(k.header, k.head.paid, k.number));
+                            }
+                            if (changed) {
+                                q.addBindValue(sign * after);
+                                q.addBindValue(n);
+                                ok = ok && q.exec();
+                            }
+                            return ok;
+                        },
+                        kPostingLockKey, 300);
+                    EXPECT_EQ(other.waitHeld(), QString());
+                    // Pressed while the other station still holds the lock: the approval waits for it.
+                    presses << c->btnOKClick();
+                    other.join();
+                    if (presses.last() == DocResult::Refused) {
+                        shown << c->lyfje->text() + QLatin1Char('/') + QString::number(c->tsfje->value(), 'f', 2);
+                        presses << c->btnOKClick();
+                    }
+                    return presses.last() == DocResult::Done ? int(QDialog::Accepted) : int(QDialog::Rejected);
+                };
+                w->checkPendingClick();
+
+                const QString before = formatJe(20.5) + QLatin1Char('/') + QString::number(paid, 'f', 2);
+                const QString now = formatJe(total) + QLatin1Char('/') + QString::number(after, 'f', 2);
+                if (changed) {
+                    EXPECT_EQ(presses, (QList<DocResult>{DocResult::Refused, DocResult::Done}));
+                    EXPECT_EQ(shown, (QStringList{before, now}));
+                    EXPECT_TRUE(prompt->saw(k.docWord + QStringLiteral("“") + n + QStringLiteral("”已被修改，请核对修改后的金额和商品再审核！")))
+                        << prompt->texts().join(QLatin1Char('|')).toStdString();
+                } else {
+                    EXPECT_EQ(presses, QList<DocResult>{DocResult::Done});
+                    EXPECT_EQ(shown, QStringList{before});
+                }
+                ASSERT_EQ(value(QStringLiteral("select %1 from %2 where %3=?").arg(k.status, k.header, k.number), {n}), 1)
+                    << prompt->texts().join(QLatin1Char('|')).toStdString();
+                EXPECT_NEAR(value(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh where gl_djh=?"), {n}), kind.cash * after, 1e-9);
+                EXPECT_NEAR(value(kind.balance) - balanceBefore, kind.owes * (total - after), 1e-9);
+                EXPECT_NEAR(value(QStringLiteral("select count(*) from jxc_goodslist where gl_djh=?"), {n}), change.deletesLine ? 1 : 2, 1e-9);
+                prompt->clear();
             }
         }
     }
@@ -635,3 +732,4 @@ TEST_F(PendingPaidTest, ACentLineTheHeaderTookInCountsOnce)
         EXPECT_NEAR(value(QStringLiteral("select %1 from %2 where %3=?").arg(k.head.paid, k.header, k.number), {n}), 27.41, 1e-9);
     }
 }
+

@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include "core/comm.h"
 #include "core/db/dcomm.h"
@@ -72,6 +73,50 @@ DocOutcome outcomeOf(const DocKind& kind, const QString& number, const QString& 
 }
 
 }  // namespace
+
+bool DocReading::sameAs(const DocReading& o) const
+{
+    return pending == o.pending && date == o.date && partner == o.partner && warehouse == o.warehouse && handler == o.handler
+           && source == o.source && account == o.account && note == o.note && sameAmount(payable, o.payable) && sameAmount(paid, o.paid)
+           && settlement == o.settlement && lines == o.lines;
+}
+
+DocReading readDocument(const DocKind& kind, const QString& number)
+{
+    const DocColumns& h = kind.head;
+    const auto column = [](const QString& c, const char* none) { return c.isEmpty() ? QString::fromLatin1(none) : c; };
+    const QStringList columns{column(h.date, "''"),    column(h.partner, "''"), column(h.warehouse, "''"), column(h.handler, "''"),
+                              column(h.source, "''"),  column(h.account, "''"), column(h.note, "''"),      column(h.payable, "0"),
+                              column(h.paid, "0"),     column(h.settlement, "1")};
+    DocReading r;
+    QSqlQuery& q = openSelect(QStringLiteral("select %1 from %2 where %3=? and coalesce(%4,0)=0")
+                                  .arg(columns.join(QLatin1Char(',')), kind.header, kind.number, kind.status),
+                              {number});
+    if (q.next()) {
+        r.pending = true;
+        for (auto [field, i] : std::initializer_list<std::pair<QString*, int>>{
+                 {&r.date, 0}, {&r.partner, 1}, {&r.warehouse, 2}, {&r.handler, 3}, {&r.source, 4}, {&r.account, 5}, {&r.note, 6}})
+            *field = sqlText(q.value(i));
+        const double sign = kind.negated ? -1 : 1;
+        r.payable = sign * num(q.value(7));
+        r.paid = sign * num(q.value(8));
+        r.settlement = q.value(9).toInt();
+    }
+    q.finish();
+    if (!r.pending || kind.lines.isEmpty())
+        return r;
+    QSqlQuery& l = openSelect(QStringLiteral("select * from %1 where %2=? order by id").arg(kind.lines, kind.lineColumn()), {number});
+    const int width = l.record().count();
+    while (l.next()) {
+        QVariantList row;
+        row.reserve(width);
+        for (int i = 0; i < width; ++i)
+            row << l.value(i);
+        r.lines << row;
+    }
+    l.finish();
+    return r;
+}
 
 StockNotice batchNotice(const DocKind& kind, const QString& number)
 {
@@ -155,6 +200,12 @@ DocResult approveInTransaction(const DocKind& kind, const QString& number, const
     DocResult result = DocResult::Done;
     runInTransaction([&] {
         lockPostings();
+        // Compared before the marking writes what the approver confirmed over the header. A document
+        // no longer pending is left to the marking, which tells approved from gone.
+        if (request.read) {
+            if (const DocReading now = readDocument(kind, number); now.pending && !now.sameAs(*request.read))
+                throw ApprovalRefusal(quoted(kind, number) + QStringLiteral("已被修改，请核对修改后的金额和商品再审核！"));
+        }
         const int marked = p.mark ? p.mark(number, adminName, today(), request.confirmed)
                                   : execSql(QStringLiteral("update %1 set %2=1, %3=?, %4=? where %5=? and coalesce(%2,0)=0")
                                                 .arg(kind.header, kind.status, kind.checker, kind.checkDate, kind.number),

@@ -2,6 +2,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
 
 #include "core/doc/docoutcome.h"
@@ -16,8 +17,24 @@
 struct DocKind;
 struct StockNotice;
 
+// What the approval dialog read of a pending document and showed the approver: the header (the
+// amounts as the partner sees them, a return's turned round) and every line. The approval compares
+// it with the rows under its lock, so a change another station made meanwhile is never booked at
+// the figures confirmed before it.
+struct DocReading {
+    bool pending = false;  // found, and still pending
+    QString date, partner, warehouse, handler, source, account, note;
+    double payable = 0, paid = 0;
+    int settlement = 1;
+    QList<QVariantList> lines;  // every column of every line under the number, in id order
+
+    bool sameAs(const DocReading& other) const;
+};
+DocReading readDocument(const DocKind& kind, const QString& number);
+
 struct ApprovalRequest {
     const DocApproval* confirmed = nullptr;  // what the approver confirmed; none: the stored values
+    const DocReading* read = nullptr;        // what the approver was shown; none: nothing to compare
     QStringList answered;                    // questions the operator said yes to
     bool skipBarrier = false;                // approving on saving, or a posting called directly
     bool answeredAll = false;                // the caller asked its questions before
@@ -39,7 +56,7 @@ void approveOnSaving(const DocKind& kind, const QString& number);
 
 // Approves one pending document in one transaction, joining the caller's (saving approves in the
 // save's). AlreadyDone, changing nothing, when it is approved already. Throws ApprovalRefusal for a
-// refusal or an unanswered question, PostingError when the document is missing, DbError when a
+// refusal (the document no longer as `request.read` shows it, among them) or an unanswered question, PostingError when the document is missing, DbError when a
 // statement fails; nothing is written then.
 DocResult approveInTransaction(const DocKind& kind, const QString& number, const ApprovalRequest& request = {});
 

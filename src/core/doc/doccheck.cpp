@@ -87,19 +87,24 @@ void TF_DocCheck::setDocument(const QString& n)
     fillComboSn(comYhzh, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QStringLiteral("yh_sn"), QStringLiteral("id"), {});
     setJeEdit(tsfje);
     tsfje->setMaxInputLength(9);
+    // The figures the approver confirms are those of the reading the approval compares, not of a
+    // second look that another station's change could fall between.
+    m_read = readDocument(m_setup.kind, n);
     QSqlQuery& q = openSelect(m_setup.selectSql, {n});
     if (q.next()) {
         for (auto [label, column] : std::initializer_list<std::pair<QLabel*, int>>{
                  {ljsn, 0}, {lrq, 1}, {lpartner, 2}, {lck, 3}, {luser, 4}, {laname, 5}, {ldjh2, 7}})
             label->setText(sqlText(q.value(column)));
-        lyfje->setText(formatJe(q.value(6).toDouble()));
-        tsfje->setValue(q.value(8).toDouble());
-        comJsfs->setCurrentIndex(q.value(9).toInt());
-        comYhzh->setCurrentIndex(comYhzh->findText(sqlText(q.value(10))));
-        tnote->setText(sqlText(q.value(11)));
         ckSn = sqlText(q.value(12));
     }
     q.finish();
+    if (m_read.pending) {
+        lyfje->setText(formatJe(m_read.payable));
+        tsfje->setValue(m_read.paid);
+        comJsfs->setCurrentIndex(m_read.settlement);
+        comYhzh->setCurrentIndex(comYhzh->findText(m_read.account));
+        tnote->setText(m_read.note);
+    }
     const bool amounts = !m_setup.amountsVisible || m_setup.amountsVisible();
     for (QWidget* w : m_amountWidgets)
         w->setVisible(amounts);
@@ -118,11 +123,16 @@ DocResult TF_DocCheck::btnOKClick()
     a.note = tnote->text();
     const DocOutcome o =
         m_setup.approve ? m_setup.approve(number, a)
-                        : answering([&](const ApprovalRequest& r) { return approveDocument(m_setup.kind, number, r); }, {.confirmed = &a},
+                        : answering([&](const ApprovalRequest& r) { return approveDocument(m_setup.kind, number, r); },
+                                    {.confirmed = &a, .read = &m_read},
                                     [this](const QString& question) { return Prompt::yesNo(question, Prompt::kInfoTitle, this); });
     m_outcome = o.result;
-    if (o.result == DocResult::Refused)
+    if (o.result == DocResult::Refused) {
         Prompt::info(o.message, Prompt::kSystemTitle, this);
+        // Changed at another station: shown again as it now stands, for the approver to confirm anew.
+        if (const DocReading now = readDocument(m_setup.kind, number); now.pending && !now.sameAs(m_read))
+            setDocument(number);
+    }
     if (o.result == DocResult::Failed)
         Prompt::error(o.message, Prompt::kSystemTitle, this);
     if (o.result != DocResult::Done && o.result != DocResult::AlreadyDone)

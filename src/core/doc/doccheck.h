@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 
+#include "core/doc/approval.h"
 #include "core/doc/dockind.h"
 #include "core/doc/docoutcome.h"
 #include "platform/dialogkit.h"
@@ -39,7 +40,8 @@ public:
 
     // Fills the dialog from the pending document.
     void setDocument(const QString& number);
-    // Approves with the values shown; closes unless refused or failed.
+    // Approves with the values shown; closes unless refused or failed. A document changed elsewhere
+    // since it was shown is refused and shown again as it now stands.
     DocResult btnOKClick();
     // What the last 审核通过 came to since setDocument(); Cancelled when none was pressed. The dialog
     // also closes when another station approved first, so its closing alone does not say this one did.
@@ -55,6 +57,7 @@ public:
 private:
     DocCheckSetup m_setup;
     DocResult m_outcome = DocResult::Cancelled;
+    DocReading m_read;  // what setDocument() showed, handed to the approval
     QList<QWidget*> m_amountWidgets;
     QLabel* m_yhzhCaption = nullptr;
 };
