@@ -606,6 +606,37 @@ TEST_F(PendingPaidTest, TheApprovalsCentGoesWithItsReversal)
                         prompt->clear();
                     }
                 }
+            }
+        }
+    }
+}
+
+// A document taken back while the approval's cent line stayed (header 19.58 over 19.575 of goods and
+// a line of +0.005), paid whole: a box added on the pending tab counts that line once, and the
+// paid follows the new whole.
+TEST_F(PendingPaidTest, ACentLineTheHeaderTookInCountsOnce)
+{
+    const QList<Kind> kinds = allKinds();
+    int serial = 0;
+    for (const int kindIndex : {0, 2}) {
+        const Kind& kind = kinds.at(kindIndex);
+        SCOPED_TRACE(kind.name);
+        std::unique_ptr<DocWindow> w = kind.make();
+        w->runModal = [](QDialog&) { return int(QDialog::Rejected); };
+        w->FormActivate();
+        const DocKind& k = w->kind();
+        const QString n = k.prefix + QString::number(2505000000 + ++serial);
+        addDocument(kind, k, n, 19.58, 19.58, {{"10000001", 2.5, 7.83}});
+        addLine(kind, k, n, "00000000", 0, 0);
+        execSql(QStringLiteral("update %1 set %2=0.005, %3_je=0.005 where g_sn='00000000' and %4=?").arg(k.lines, k.lineTotal, kind.p, k.lineColumn()),
+                {n});
+        selectLine(*w, n, "10000001");
+        addLine(kind, k, n, "10000002", 1, 7.83);
+        w->pendingTab->refreshAfterLineChange(true);
+        EXPECT_NEAR(value(QStringLiteral("select %1 from %2 where %3=?").arg(k.head.payable, k.header, k.number), {n}), 27.405, 1e-9);
+        EXPECT_NEAR(value(QStringLiteral("select %1 from %2 where %3=?").arg(k.head.paid, k.header, k.number), {n}), 27.41, 1e-9);
+    }
+}
 
 // The approval dialog open at one station while another under the same login, holding the posting
 // lock as its writers do, deletes the line of 8.00 (the header and the paid restated as the pending
@@ -705,31 +736,3 @@ TEST_F(PendingPaidTest, TheDialogBooksNoFigureAnotherStationChangedSinceItRead)
         }
     }
 }
-
-// A document taken back while the approval's cent line stayed (header 19.58 over 19.575 of goods and
-// a line of +0.005), paid whole: a box added on the pending tab counts that line once, and the
-// paid follows the new whole.
-TEST_F(PendingPaidTest, ACentLineTheHeaderTookInCountsOnce)
-{
-    const QList<Kind> kinds = allKinds();
-    int serial = 0;
-    for (const int kindIndex : {0, 2}) {
-        const Kind& kind = kinds.at(kindIndex);
-        SCOPED_TRACE(kind.name);
-        std::unique_ptr<DocWindow> w = kind.make();
-        w->runModal = [](QDialog&) { return int(QDialog::Rejected); };
-        w->FormActivate();
-        const DocKind& k = w->kind();
-        const QString n = k.prefix + QString::number(2505000000 + ++serial);
-        addDocument(kind, k, n, 19.58, 19.58, {{"10000001", 2.5, 7.83}});
-        addLine(kind, k, n, "00000000", 0, 0);
-        execSql(QStringLiteral("update %1 set %2=0.005, %3_je=0.005 where g_sn='00000000' and %4=?").arg(k.lines, k.lineTotal, kind.p, k.lineColumn()),
-                {n});
-        selectLine(*w, n, "10000001");
-        addLine(kind, k, n, "10000002", 1, 7.83);
-        w->pendingTab->refreshAfterLineChange(true);
-        EXPECT_NEAR(value(QStringLiteral("select %1 from %2 where %3=?").arg(k.head.payable, k.header, k.number), {n}), 27.405, 1e-9);
-        EXPECT_NEAR(value(QStringLiteral("select %1 from %2 where %3=?").arg(k.head.paid, k.header, k.number), {n}), 27.41, 1e-9);
-    }
-}
-

@@ -12,36 +12,19 @@ std::atomic_int g_readers{0};
 }
 
 SideReader::SideReader(const DbTarget& target, const QStringList& sessionSql)
-    : m_target(target), m_sessionSql(sessionSql), m_name(QStringLiteral("ADOConnSide%1").arg(++g_readers))
+    : m_target(target), m_sessionSql(sessionSql),
+      m_conn(QStringLiteral("ADOConnSide%1").arg(++g_readers), QStringLiteral("side reader"), QThread::LowPriority)
 {
-    m_worker = new QObject;
-    m_worker->moveToThread(&m_thread);
-    QObject::connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    m_thread.setObjectName(QStringLiteral("side reader"));
-    m_thread.start(QThread::LowPriority);
 }
 
-SideReader::~SideReader()
-{
-    m_stopping = true;
-    // The connection belongs to the worker's thread: closed there, after the job running.
-    const QString name = m_name;
-    QMetaObject::invokeMethod(
-        m_worker,
-        [name] {
-            DbConnection::close(name);
-            QThread::currentThread()->quit();
-        },
-        Qt::QueuedConnection);
-    m_thread.wait();
-}
+SideReader::~SideReader() { m_stopping = true; }
 
 void SideReader::read(const QList<SideStatement>& statements, QObject* context, std::function<void(const SideResult&)> done,
                       std::shared_ptr<std::atomic_bool> cancelled)
 {
     QPointer<QObject> receiver(context);
     QMetaObject::invokeMethod(
-        m_worker,
+        m_conn.worker(),
         [this, statements, receiver, done = std::move(done), cancelled] {
             if (m_stopping || (cancelled && *cancelled))
                 return;
@@ -62,9 +45,9 @@ SideResult SideReader::run(const QList<SideStatement>& statements)
 {
     SideResult result;
     try {
-        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        QSqlDatabase db = QSqlDatabase::database(m_conn.name(), false);
         if (!db.isValid() || !db.isOpen() || DbConnection::isLost(db)) {
-            db = DbConnection::open(m_target, m_name);
+            db = DbConnection::open(m_target, m_conn.name());
             QSqlQuery s(db);
             for (const QString& sql : m_sessionSql)
                 if (!s.exec(sql))

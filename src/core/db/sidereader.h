@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/db/connectionthread.h"
 #include "platform/dbconnection.h"
 
 // One statement for the side connection, and its first row once read.
@@ -42,9 +43,8 @@ private:
 
     DbTarget m_target;
     QStringList m_sessionSql;
-    QString m_name;
-    QThread m_thread;
-    QObject* m_worker = nullptr;  // lives on m_thread
-    QObject m_relay;              // lives on the creating thread; results pass through it
+    QObject m_relay;  // lives on the creating thread; results pass through it
     std::atomic_bool m_stopping{false};
+    // Last, so it goes first: its thread ends before the relay a job hands its result to.
+    ConnectionThread m_conn;
 };

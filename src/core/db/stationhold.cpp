@@ -15,6 +15,7 @@
 #include <ctime>
 
 #include "core/comm.h"
+#include "core/db/connectionthread.h"
 #include "core/db/datamodule.h"
 #include "core/db/dcomm.h"
 #include "platform/dbconnection.h"
@@ -139,19 +140,14 @@ std::atomic_int g_beatConnections{0};
 class HoldBeat {
 public:
     HoldBeat(const DbTarget& target, const QStringList& sessionSql, const QString& token, QObject* owner, std::function<void()> lost)
-        : m_name(QStringLiteral("ADOConnBeat%1").arg(++g_beatConnections))
+        : m_conn(QStringLiteral("ADOConnBeat%1").arg(++g_beatConnections), QStringLiteral("station beat"))
     {
-        m_worker = new QObject;
-        m_worker->moveToThread(&m_thread);
-        QObject::connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-        m_thread.setObjectName(QStringLiteral("station beat"));
-        m_thread.start();
-        const QString name = m_name;
+        const QString name = m_conn.name();
         const int ms = StationHold::beatMs();
         QObject* receiver = owner;  // outlives the thread: it ends the thread before it goes
         QMetaObject::invokeMethod(
-            m_worker,
-            [worker = m_worker, name, target, sessionSql, token, ms, receiver, lost = std::move(lost)] {
+            m_conn.worker(),
+            [worker = m_conn.worker(), name, target, sessionSql, token, ms, receiver, lost = std::move(lost)] {
                 auto* timer = new QTimer(worker);
                 QObject::connect(timer, &QTimer::timeout, worker, [=] {
                     if (!beatOnce(name, target, sessionSql, token) && receiver)
@@ -160,18 +156,6 @@ public:
                 timer->start(ms);
             },
             Qt::QueuedConnection);
-    }
-    ~HoldBeat()
-    {
-        const QString name = m_name;
-        QMetaObject::invokeMethod(
-            m_worker,
-            [name] {
-                DbConnection::close(name);
-                QThread::currentThread()->quit();
-            },
-            Qt::QueuedConnection);
-        m_thread.wait();
     }
     HoldBeat(const HoldBeat&) = delete;
     HoldBeat& operator=(const HoldBeat&) = delete;
@@ -205,9 +189,7 @@ private:
         }
     }
 
-    QString m_name;
-    QThread m_thread;
-    QObject* m_worker = nullptr;  // lives on m_thread
+    ConnectionThread m_conn;
 };
 
 QString StationHold::heldSql(const QString& program, const QString& markExpr)
