@@ -62,6 +62,22 @@ protected:
                 {sn, stock});
     }
 
+    // A new entry of ten boxes at 10.00, scanned into a sale or typed into a receipt; its number.
+    QString tenBoxesEntry(const DocKind& kind)
+    {
+        QString n = docOpeningNumber(kind);
+        if (&kind == &spxsKind()) {
+            for (int i = 0; i < 10; ++i)
+                n = scan(n, QStringLiteral("6901001"));
+            return n;
+        }
+        n = addScannedLine(n, today, *findGoodsByBarcode(QStringLiteral("6901001")), QStringLiteral("6901001"));
+        execSql(QStringLiteral("update jxc_jhsp set jh_sl=10, jh_zsl=10, jh_rksl=10, jh_dj=10, jh_taxdj=10, jh_je=100, "
+                               "jh_zje=100, t_ph='B2', t_yxq='2099-01' where j_sn=?"),
+                {n});
+        return n;
+    }
+
     // Scans the code into the entry shown as `shown`; returns the number the line went to.
     QString scan(const QString& shown, const QString& code)
     {
@@ -303,16 +319,7 @@ TEST_F(SalesRulesTest, AShortfallIsBookedOnceWhateverTheApprovalSettles)
         const QString partner = sale ? kh : ghs;
         for (const Case& c : cases) {
             SCOPED_TRACE(kind->prefix.toStdString() + ": " + c.name);
-            QString n = docOpeningNumber(*kind);
-            if (sale) {
-                for (int i = 0; i < 10; ++i)
-                    n = scan(n, QStringLiteral("6901001"));
-            } else {
-                n = addScannedLine(n, today, *findGoodsByBarcode(QStringLiteral("6901001")), QStringLiteral("6901001"));
-                execSql(QStringLiteral("update jxc_jhsp set jh_sl=10, jh_zsl=10, jh_rksl=10, jh_dj=10, jh_taxdj=10, jh_je=100, "
-                                       "jh_zje=100, t_ph='B2', t_yxq='2099-01' where j_sn=?"),
-                        {n});
-            }
+            const QString n = tenBoxesEntry(*kind);
             SpxsHeader h = header(100, 80, c.savedJsfs);
             h.partnerSn = partner;
             const QString saved = sale ? saveSpxs(n, docEntryFigures(spxsKind(), n), h, false) : saveCgjh(n, docEntryFigures(cgjhKind(), n), h, false);
@@ -460,16 +467,7 @@ TEST_F(SalesRulesTest, ThePendingTabOwesWhatTheQueryShows)
                                      + (savedJsfs == 0 ? ", saved at the amount paid" : ", saved with the rest owed");
             SCOPED_TRACE(name);
             csXsjgts = QLatin1String(mode);
-            QString n = docOpeningNumber(*kind);
-            if (sale) {
-                for (int i = 0; i < 10; ++i)
-                    n = scan(n, QStringLiteral("6901001"));
-            } else {
-                n = addScannedLine(n, today, *findGoodsByBarcode(QStringLiteral("6901001")), QStringLiteral("6901001"));
-                execSql(QStringLiteral("update jxc_jhsp set jh_sl=10, jh_zsl=10, jh_rksl=10, jh_dj=10, jh_taxdj=10, jh_je=100, "
-                                       "jh_zje=100, t_ph='B2', t_yxq='2099-01' where j_sn=?"),
-                        {n});
-            }
+            const QString n = tenBoxesEntry(*kind);
             SpxsHeader h = header(100, 97, savedJsfs);
             h.partnerSn = sale ? kh : ghs;
             const QString saved = sale ? saveSpxs(n, docEntryFigures(spxsKind(), n), h, false) : saveCgjh(n, docEntryFigures(cgjhKind(), n), h, false);
