@@ -190,7 +190,9 @@ protected:
             const ApproveAllOutcome o = approveAllDocuments(k, {n}, [](const QString&) { return true; });
             return o.approved == 1 ? QString() : o.messages.isEmpty() ? QStringLiteral("not approved") : o.messages.first().text;
         }
-        const DocOutcome o = approveDocument(k, n, {.answeredAll = true});
+        // A document window approves with its own copy of the kind.
+        const DocKind windowKind = k;
+        const DocOutcome o = approveDocument(windowKind, n, {.answeredAll = true});
         return o.result == DocResult::Done ? QString() : o.message.isEmpty() ? QStringLiteral("not approved") : o.message;
     }
     static QString takeBack(const DocKind& k, const QString& n)

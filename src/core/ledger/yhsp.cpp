@@ -273,7 +273,7 @@ std::map<qint64, double> sourceLineShares(const DocKind& kind, const QString& nu
 {
     std::vector<SpreadLine> lines;
     std::vector<double> shares;
-    shareOut(&kind == &spxsKind() ? saleShape() : receiptShape(), number, d, lines, shares);
+    shareOut(kind.header == spxsKind().header ? saleShape() : receiptShape(), number, d, lines, shares);
     std::map<qint64, double> out;
     for (size_t i = 0; i < lines.size(); ++i)
         out[lines[i].id] = shares[i];
@@ -308,8 +308,9 @@ void setXsYhsp(const QString& djh, double received, double receivable)
 
 void stateStoredTill(const DocKind& kind, const QString& number)
 {
-    const bool sale = &kind == &spxsKind();
-    if (!sale && &kind != &xsthKind())
+    // Reached with a window's own copy of the kind: known by its header.
+    const bool sale = kind.header == spxsKind().header;
+    if (!sale && kind.header != xsthKind().header)
         return;
     // Only the till's own, also once taken back into the back office: a ticket's header carries its
     // tender, a till return's lines their session's mark.
@@ -394,7 +395,7 @@ void setReturnYhsp(const DocKind& kind, const QString& djh, double amount)
         return;
     }
     // A customer return's lines carry the till's columns besides.
-    const bool sale = &kind == &xsthKind();
+    const bool sale = kind.header == xsthKind().header;
     execSql(QStringLiteral("insert into %1 (gl_djh,g_sn,th_dj,th_sl,th_zje,th_je,th_dzl,th_tax,th_taxdj,th_taxje,th_zsl,g_zhxs,dw_name,g_sptm,"
                            "t_yxq,t_ph,t_scrq,t_mjph,id2,gl_djh2,a_name,a_station%2) select gl_djh,?,0,0,?,?,1,0,0,0,0,1,'','','','','','',0,'',"
                            "a_name,cast(? as integer)%3 from %1 where id=(select min(id) from %1 where gl_djh=?)")
