@@ -5,7 +5,7 @@ pkgs=(cmake g++ make ninja-build ccache pkg-config
       qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-serialport-dev qt6-svg-dev
       libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n
       libxlsxwriter-dev libzip-dev libfreexl-dev libzint-dev libcurl4-openssl-dev libicu-dev libsodium-dev libsqlite3-dev
-      libgtest-dev libgmock-dev libbenchmark-dev
+      libgtest-dev libgmock-dev libbenchmark-dev librapidcheck-dev
       fonts-wqy-zenhei postgresql xvfb xauth poppler-utils socat python3-pyftpdlib)
 missing=()
 for p in "${pkgs[@]}"; do
