@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <cmath>
 
+#include "core/db/figures.h"
 #include "core/comm.h"
 #include "core/db/dcomm.h"
 #include "core/doc/dockind.h"
@@ -23,6 +24,14 @@ const QString kToday() { return QDate::currentDate().toString(QStringLiteral("yy
 
 FinanceOutcome refused(const QString& message) { return {false, message, {}}; }
 FinanceOutcome done(const QString& djh = {}) { return {true, {}, djh}; }
+
+// An amount no money column keeps exactly (figures.h) is refused before anything is written.
+std::optional<FinanceOutcome> unfitAmount(double amount)
+{
+    if (const QString r = unfitFiguresRefusal({amount}); !r.isEmpty())
+        return refused(r);
+    return std::nullopt;
+}
 
 QString amountText(double v) { return sqlText(QVariant(roundStored(v))); }
 
@@ -141,6 +150,8 @@ FinanceOutcome saveRegistration(const Registration& r)
     const RegKindInfo& k = regKindInfo(r.kind);
     if (isZero(r.amount))
         return refused(k.zeroAmount);
+    if (const auto no = unfitAmount(r.amount))
+        return *no;
     if (r.uSn.isEmpty())
         return refused(QStringLiteral("经办人不能为空！"));
     const QString note = r.note.trimmed();
@@ -322,6 +333,8 @@ FinanceOutcome saveXjyhDoc(const XjyhDoc& d)
 {
     if (isZero(d.amount))
         return refused(QStringLiteral("金额必须填写！"));
+    if (const auto no = unfitAmount(d.amount))
+        return *no;
     if (d.uName.isEmpty())
         return refused(QStringLiteral("请选择经办人！"));
     const QString note = filterStr2(d.note.trimmed());
@@ -357,6 +370,8 @@ FinanceOutcome saveTransfer(const XjyhTransfer& t)
         return refused(QStringLiteral("出款、入款不能为同一个账户！"));
     if (t.amount <= 0 || isZero(t.amount))
         return refused(QStringLiteral("金额必须大于0！"));
+    if (const auto no = unfitAmount(t.amount))
+        return *no;
     if (t.uName.isEmpty())
         return refused(QStringLiteral("请选择经办人！"));
     const QString note = filterStr2(t.note.trimmed());
@@ -521,6 +536,8 @@ FinanceOutcome saveAccount(const YhzhAccount& a)
         return refused(QStringLiteral("账户类型必须填写！"));
     if (name.size() > 32 || type.size() > 32 || note.size() > kNoteWidth)
         return refused(QStringLiteral("账户名称、账户类型或备注太长！"));
+    if (const auto no = unfitAmount(a.amount); no && (a.id == 0 || a.amountShown))
+        return *no;
     return financeTransaction([&]() -> FinanceOutcome {
         // Built-in types end with a blank: compare trimmed on both sides.
         if (!getSqlValue(QStringLiteral("select 1 from jxc_yhzh where (trim(yh_name)=? or trim(yh_type)=?) and id<>? limit 1"),
@@ -566,6 +583,8 @@ FinanceOutcome saveAccount(const YhzhAccount& a)
 
 FinanceOutcome setOpeningAmount(qint64 id, double amount)
 {
+    if (const auto no = unfitAmount(amount))
+        return *no;
     return financeTransaction([&]() -> FinanceOutcome {
         lockPostings();
         const QString name = getSqlValue(QStringLiteral("select yh_name from jxc_yhzh where id=?"), {id});
@@ -691,6 +710,8 @@ FinanceOutcome saveSettlement(const Settlement& s)
     const bool supplier = supplierSide(prefix);
     if (isZero(s.amount))
         return refused(supplier ? QStringLiteral("付款不能为0！") : QStringLiteral("收款不能为0！"));
+    if (const auto no = unfitAmount(s.amount))
+        return *no;
     if (s.uSn.isEmpty())
         return refused(QStringLiteral("经办人不能为空！"));
     const QString note = filterStr(s.note.trimmed());

@@ -7,6 +7,7 @@
 #include <QStringConverter>
 #include <cmath>
 
+#include "core/db/figures.h"
 #include "core/comm.h"
 #include "core/db/datamodule.h"
 #include "core/db/dcomm.h"
@@ -84,6 +85,7 @@ void addKey(SqlCondition& c, const QStringList& columns, const QString& typed)
 
 void insertJournalRow(const QString& kind, double amount, const QString& sn, const QString& name, const QString& note)
 {
+    refuseUnfitFigures({amount});
     insertRow(QStringLiteral("jxc_xjyh"), {{QStringLiteral("xj_rq"), day(QDate::currentDate())},
                                            {QStringLiteral("gl_djh"), QString()},
                                            {QStringLiteral("xj_dlx"), kind},
@@ -793,6 +795,7 @@ BatchResult batchTopUp(const QStringList& members, double amount, double actual,
     const QString joined = chosen.table(QStringLiteral("v")) + QStringLiteral(" join jxc_hyxx m on m.hy_sn=v.hy_sn");
     const QString text = note.trimmed();
     b.message = bookStoredValue([&] {
+        refuseUnfitFigures({amount, actual});
         execSql(QStringLiteral("update jxc_hyxx set hy_zhje=coalesce(hy_zhje,0)+?, hy_jf=coalesce(hy_jf,0)+? where hy_sn in "
                                "(select v.hy_sn from ")
                     + chosen.table(QStringLiteral("v")) + QStringLiteral(")"),

@@ -250,7 +250,7 @@ bool TF_Cgth_Sele::btnOKClick()
                     [this](const QString& t) { Prompt::info(t, Prompt::kSystemTitle, this); }))
         return false;
     writeWhereAsked({.line = [&](qint64 id, const QString& pending) { writeReturnLine(id, goods, v, pending); },
-                     .basket = [&](qint64 id) { id ? writeBasketRow(id, goods, v) : appendBasketRow(goods, v); }});
+                     .basket = [&](qint64 id) { writeReturnBasketRow(id, goods, v); }});
     accept();
     return true;
 }

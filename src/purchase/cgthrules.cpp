@@ -1,5 +1,7 @@
 #include "purchase/cgthrules.h"
 
+#include "core/doc/linefigures.h"
+
 #include <QSqlQuery>
 
 #include "core/doc/pendingmoney.h"
@@ -108,10 +110,10 @@ double returnBatchStock(const QString& gSn, const QString& ckSn, const QString& 
 
 RuleCheck returnLineCheck(const QString& gSn, const QString& ckSn, const LineValues& v, double batchStock, const QStringList& agreed)
 {
-    if (v.calc.q <= 0)
-        return RuleCheck::refused(QStringLiteral("数量不能为0或负数！"));
-    if (v.calc.p < 0 || v.calc.pt < 0)
-        return RuleCheck::refused(QStringLiteral("单价不能为负数！"));
+    if (v.calc.q == 0)
+        return RuleCheck::refused(supplierReturnWords().quantity);
+    if (const QString r = lineFiguresRefusal(v.calc.q, {v.calc.p, v.calc.pt}, supplierReturnWords()); !r.isEmpty())
+        return RuleCheck::refused(r);
     const double inBase = v.calc.q * goodsUnitFactor(gSn, v.unit);
     if (inBase > batchStock + 1e-9) {
         if (!isTrue(csKc))
@@ -127,6 +129,7 @@ RuleCheck returnLineCheck(const QString& gSn, const QString& ckSn, const LineVal
 
 void writeReturnLine(qint64 id, const QString& gSn, const LineValues& typed, const QString& pendingNumber)
 {
+    refuseLineFigures(typed.calc.q, {typed.calc.p, typed.calc.pt}, supplierReturnWords());
     const LineValues v = fittedLine(typed);
     const LineCalc& c = v.calc;
     const double f = goodsUnitFactor(gSn, v.unit);
@@ -143,6 +146,15 @@ void writeReturnLine(qint64 id, const QString& gSn, const LineValues& typed, con
         else
             restateReturnRefund(cgthKind(), getSqlValue(QStringLiteral("select gl_djh from jxc_thsp where id=?"), {id}));
     });
+}
+
+void writeReturnBasketRow(qint64 id, const QString& gSn, const LineValues& v)
+{
+    refuseLineFigures(v.calc.q, {v.calc.p, v.calc.pt}, supplierReturnWords());
+    if (id != 0)
+        writeBasketRow(id, gSn, v);
+    else
+        appendBasketRow(gSn, v);
 }
 
 PickerQuery returnPickerGoodsQuery(const QString& ckSn, const QString& ghsSn, const QString& classSn, const QString& search,

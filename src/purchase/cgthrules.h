@@ -65,12 +65,14 @@ QString redatePendingCgth(const QString& oldNumber, const QString& shownNumber, 
 double returnBatchStock(const QString& gSn, const QString& ckSn, const QString& ph, const QString& yxq);
 
 // Whether a return line can be written, checked in the order the operator meets them: the
-// quantity, the batch stock in base units (refused with csKc off, else asked), and the batch,
+// quantity and price (lineFiguresRefusal in a purchase return's words), the batch stock in base units (refused with csKc off, else asked), and the batch,
 // which must exist with all four batch values. Given the questions agreed to so far (rulecheck.h).
 RuleCheck returnLineCheck(const QString& gSn, const QString& ckSn, const LineValues& v, double batchStock, const QStringList& agreed);
 
-// Writes the values into a return line (entry or pending return).
+// Writes the values into a return line (entry or pending return), or into the operator's basket
+// (`id` 0 appends). Both refuse (DbError) the figures lineFiguresRefusal refuses.
 void writeReturnLine(qint64 id, const QString& gSn, const LineValues& v, const QString& pendingNumber = {});
+void writeReturnBasketRow(qint64 id, const QString& gSn, const LineValues& v);
 
 // The goods a return may take from the warehouse: with csCt on those the supplier delivered into
 // it on any receipt, else every goods with a stock row there past first-business approval; with

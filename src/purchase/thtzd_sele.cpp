@@ -86,8 +86,9 @@ TF_Thtzd_Sele::TF_Thtzd_Sele(const DocKind& kind, QWidget* parent) : LineEditor(
     tsl->setObjectName(QStringLiteral("tsl"));
     tsl->setDecimalPlaces(6);
     tsl->setMaxInputLength(9);
-    // Quantities are never negative: the minus sign is not taken.
-    tsl->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*(\\.\\d{0,6})?")), tsl));
+    // Prices and quantities of goods coming back are never negative: the minus sign is not taken.
+    for (CurrencyEdit* e : {tdj, tsl})
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*(\\.\\d{0,6})?")), e));
     tph = makeEdit(this, "tph", 32, isSwallowedKey);
     tmjph = makeEdit(this, "tmjph", 32, isSwallowedKey);
     dateScrq = makeDateEdit(this, "dateScrq");
@@ -239,7 +240,7 @@ bool TF_Thtzd_Sele::btnOKClick()
 {
     const NoticeLineValues v = values();
     const QString goods = handOff.goodsSn;
-    return writeUnlessRefused([&] { return noticeLineRefusal(goods, v); },
+    return writeUnlessRefused([&] { return noticeLineRefusal(m_kind, goods, v); },
                               {.line = [&](qint64 id, const QString& pending) { writeNoticeLine(m_kind, id, v, pending); },
-                               .basket = [&](qint64 id) { writeNoticeBasketRow(id, goods, v); }});
+                               .basket = [&](qint64 id) { writeNoticeBasketRow(m_kind, id, goods, v); }});
 }

@@ -8,6 +8,7 @@
 #include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
 #include "core/doc/approval.h"
+#include "core/doc/linefigures.h"
 #include "core/rounding.h"
 #include "core/sysvars.h"
 #include "core/ui/combos.h"
@@ -193,8 +194,20 @@ QString saveNotice(const DocKind& kind, const QString& shown, const EntryFigures
     return docSave(kind, shown, h.date, seen, writeHeader, approve);
 }
 
-QString noticeLineRefusal(const QString& gSn, const NoticeLineValues& v)
+namespace {
+
+// A notice's line becomes its side's return line as it stands: it takes what that return's editor takes.
+const LineFigureWords& noticeWords(const DocKind& kind)
 {
+    return noticeOfCustomer(kind) ? customerReturnWords() : supplierReturnWords();
+}
+
+}  // namespace
+
+QString noticeLineRefusal(const DocKind& kind, const QString& gSn, const NoticeLineValues& v)
+{
+    if (const QString r = lineFiguresRefusal(v.quantity, {v.price}, noticeWords(kind)); !r.isEmpty())
+        return r;
     LineValues line;
     line.calc.q = v.quantity;
     line.ph = v.ph;
@@ -230,6 +243,7 @@ StoredLine stored(const NoticeLineValues& v, const std::function<QString(const Q
 
 void writeNoticeLine(const DocKind& kind, qint64 id, const NoticeLineValues& v, const QString& pendingNumber)
 {
+    refuseLineFigures(v.quantity, {v.price}, noticeWords(kind));
     const StoredLine l = stored(v, fitLine, false);
     runInTransaction([&] {
         if (!pendingNumber.isEmpty()) {
@@ -247,8 +261,9 @@ void writeNoticeLine(const DocKind& kind, qint64 id, const NoticeLineValues& v, 
     });
 }
 
-void writeNoticeBasketRow(qint64 id, const QString& gSn, const NoticeLineValues& v)
+void writeNoticeBasketRow(const DocKind& kind, qint64 id, const QString& gSn, const NoticeLineValues& v)
 {
+    refuseLineFigures(v.quantity, {v.price}, noticeWords(kind));
     const StoredLine l = stored(v, fitBasket, true);
     QVariantList values{l.p, l.q, l.z, l.z, l.p, l.ph, l.mjph, l.yxq, l.scrq, l.reason, l.way, l.jhrq};
     if (id != 0) {

@@ -41,13 +41,15 @@ struct NoticeLineValues {
     QString jhrq;                 // date of the receipt (or sale) the goods came with
     QString reason, way;          // 退货原因, 退货提出方式
 };
-// A quantity not above 0, a batch known with another expiry.
-QString noticeLineRefusal(const QString& gSn, const NoticeLineValues& v);
+// What the kind's return editor refuses of the figures (lineFiguresRefusal in its side's words), a
+// quantity not above 0, a batch known with another expiry.
+QString noticeLineRefusal(const DocKind& kind, const QString& gSn, const NoticeLineValues& v);
 // Rewrites a notice line (entry, or a pending notice that must still be pending, its totals
-// then rewritten): price, quantity and every figure that follows from them.
+// then rewritten): price, quantity and every figure that follows from them. Both writers refuse
+// (DbError) the figures lineFiguresRefusal refuses.
 void writeNoticeLine(const DocKind& kind, qint64 id, const NoticeLineValues& v, const QString& pendingNumber = {});
 // Appends a basket row for the operator (`id` 0) or rewrites one.
-void writeNoticeBasketRow(qint64 id, const QString& gSn, const NoticeLineValues& v);
+void writeNoticeBasketRow(const DocKind& kind, qint64 id, const QString& gSn, const NoticeLineValues& v);
 
 // ---- Goods picker ----
 

@@ -1,5 +1,7 @@
 #include "sales/xsthrules.h"
 
+#include "core/doc/linefigures.h"
+
 #include <QSqlQuery>
 #include <cmath>
 
@@ -251,12 +253,8 @@ QString xsthBatchesSql(const QString& gSn, const QString& ckSn, const QString& k
 DocOutcome xsthLineCheck(const QString& gSn, const QString& ckSn, const XsthLineValues& v, const QStringList& answered)
 {
     const auto refused = [](const QString& text) { return DocOutcome{DocResult::Refused, text}; };
-    // A negative quantity would take the goods out of stock on approval instead of bringing them back.
-    if (v.quantity < 0)
-        return refused(QStringLiteral("退货数量不能小于0！"));
-    // A negative price would book the line as goods going out in every reader of the lines.
-    if (v.price < 0 || v.taxPrice < 0)
-        return refused(QStringLiteral("退货单价不能小于0！"));
+    if (const QString r = lineFiguresRefusal(v.quantity, {v.price, v.taxPrice}, customerReturnWords()); !r.isEmpty())
+        return refused(r);
     const QString zero = QStringLiteral("退货数量必须大于0！");
     if (v.quantity == 0 && !answered.contains(zero))
         return {DocResult::Question, zero};
@@ -272,6 +270,7 @@ DocOutcome xsthLineCheck(const QString& gSn, const QString& ckSn, const XsthLine
 
 void writeXsthLine(qint64 id, const QString& gSn, const QString& ckSn, const XsthLineValues& v, const QString& pendingNumber)
 {
+    refuseLineFigures(v.quantity, {v.price, v.taxPrice}, customerReturnWords());
     QStringList sets;
     QVariantList values;
     const QVariantMap fields = lineFields(QStringLiteral("th"), gSn, ckSn, v);
@@ -294,6 +293,7 @@ void writeXsthLine(qint64 id, const QString& gSn, const QString& ckSn, const Xst
 
 void writeXsthBasketRow(qint64 rowId, const QString& gSn, const QString& ckSn, const XsthLineValues& v)
 {
+    refuseLineFigures(v.quantity, {v.price, v.taxPrice}, customerReturnWords());
     QVariantMap row = lineFields(QStringLiteral("ts"), gSn, ckSn, v);
     if (rowId != 0) {
         updateRow(QStringLiteral("jxc_tempspxf2"), rowId, row);

@@ -1,16 +1,21 @@
 #include <QDate>
 #include <QSqlQuery>
 #include <chrono>
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <future>
 #include <thread>
 #include <vector>
 
 #include "core/db/dbo.h"
 #include "core/db/dcomm.h"
+#include "core/doc/approval.h"
 #include "core/ledger/postcgth.h"
 #include "core/ledger/posting.h"
 #include "core/sysvars.h"
 #include "platform/dbconnection.h"
+#include "platform/dberror.h"
 #include "tests/support/testdb.h"
 
 namespace {
@@ -272,3 +277,104 @@ TEST_F(PostCgthTest, TwoWorkstationsApprovingTheSameReturnPostOnce)
 }
 
 }  // namespace
+
+namespace {
+
+// A figure no money column keeps exactly, as the postings name it; `fits` when it books.
+struct MoneyCase {
+    const char* what;
+    double amount;
+    const char* fault;  // empty: it books
+};
+
+}  // namespace
+
+// Every money step of the postings (cash journal, payable or receivable, invoice register) refuses
+// an amount that is no number or beyond what a column keeps exactly, and writes nothing; so does
+// the binding of any statement for infinity and NaN. A figure just inside books.
+TEST_F(PostCgthTest, MoneyNoColumnKeepsIsRefusedByEveryMoneyStep)
+{
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const QString big = QStringLiteral("超出允许的范围（须小于1000000000）");
+    const MoneyCase cases[] = {
+        {"inf", inf, "无效"}, {"-inf", -inf, "无效"}, {"nan", nan, "无效"}, {"1000000000", 1e9, "big"},
+        {"-1000000000", -1e9, "big"}, {"12345678901234", 12345678901234, "big"}, {"999999999.99", 999999999.99, ""}, {"-1", -1, ""},
+    };
+    PostingHeader h;
+    h.djh = QStringLiteral("CT1");
+    h.date = QStringLiteral("2025-03-01");
+    h.partnerSn = QStringLiteral("100001");
+    h.partnerName = QStringLiteral("供货商");
+    h.uSn = QStringLiteral("1001");
+    h.kmmc = QStringLiteral("现金");
+    const struct {
+        const char* table;
+        std::function<void(double)> post;
+    } steps[] = {
+        {"jxc_xjyh", [&](double a) { postCashJournal(h, QStringLiteral("采购退货"), a); }},
+        {"jxc_ysyfk", [&](double a) { postPartnerLedger(h, QStringLiteral("ghs"), QStringLiteral("CT"), QStringLiteral("采购退货单"), a, 0); }},
+        {"jxc_fpdjb", [&](double a) { postInvoice(h, QStringLiteral("ghs"), QStringLiteral("CT"), QStringLiteral("采购退货单"), a, 0); }},
+    };
+    for (const auto& step : steps) {
+        for (const MoneyCase& c : cases) {
+            SCOPED_TRACE(std::string(step.table) + ", " + c.what);
+            const int before = count(QLatin1String(step.table));
+            QString refused;
+            try {
+                runInTransaction([&] { step.post(c.amount); });
+            } catch (const DbError& e) {
+                refused = e.message();
+            }
+            const QString fault = QLatin1String(c.fault) == QLatin1String("big") ? big : QString::fromUtf8(c.fault);
+            EXPECT_EQ(refused, fault.isEmpty() ? QString()
+                                               : QStringLiteral("单据“CT1”的金额“") + QLatin1String(c.what) + QStringLiteral("”") + fault
+                                                     + QStringLiteral("，不能记账！"));
+            EXPECT_EQ(count(QLatin1String(step.table)), before + (fault.isEmpty() ? 1 : 0));
+        }
+    }
+    // No statement stores infinity or NaN, whoever writes it.
+    const int journal = count(QStringLiteral("jxc_xjyh"));
+    for (const double v : {inf, -inf, nan})
+        EXPECT_THROW(execSql(QStringLiteral("insert into jxc_xjyh (xj_je, xj_kmmc) values (?, '现金')"), {v}), DbError) << v;
+    EXPECT_EQ(count(QStringLiteral("jxc_xjyh")), journal);
+    EXPECT_TRUE(std::isfinite(number(QStringLiteral("select sum(xj_ljje) from jxc_xjyh"))));
+}
+
+// A return whose goods line no return editor writes (stored by an earlier version, or typed into a
+// notice it was imported from) is not booked: a negative line would bring the goods the other
+// way, an absurd one books billions. Nothing moves; the difference line may be negative.
+TEST_F(PostCgthTest, AReturnWithALineNoEditorWritesIsNotBooked)
+{
+    stock("10000001", 20, 5);
+    const struct {
+        const char* what;
+        Line line;
+        const char* refusal;
+    } cases[] = {
+        {"price -1", {"10000001", 2, -1}, "的数量或单价小于0，不能审核！"},
+        {"quantity -1", {"10000001", -1, 6}, "的数量或单价小于0，不能审核！"},
+        {"14-digit price", {"10000001", 1, 12345678901234}, "的数量、单价或金额超出允许的范围，不能审核！"},
+        {"amount over 10^9", {"10000001", 999999, 1152}, "的数量、单价或金额超出允许的范围，不能审核！"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString djh = QStringLiteral("CT%1").arg(++n);
+        returnDoc(djh, {c.line}, -c.line.sl * c.line.dj, 0);
+        const int journal = count(QStringLiteral("jxc_xjyh")), ledger = count(QStringLiteral("jxc_ysyfk"));
+        QString refused;
+        try {
+            postCgth(djh);
+        } catch (const ApprovalRefusal& e) {
+            refused = e.message();
+        }
+        EXPECT_EQ(refused, QStringLiteral("采购退货单“") + djh + QStringLiteral("”中商品“药品”") + QString::fromUtf8(c.refusal));
+        EXPECT_EQ(count(QStringLiteral("jxc_xjyh")), journal);
+        EXPECT_EQ(count(QStringLiteral("jxc_ysyfk")), ledger);
+        EXPECT_NEAR(number(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='10000001'")), 20, 1e-6);
+    }
+    // A negative difference line beside goods at their price books as before.
+    returnDoc(QStringLiteral("CT9"), {{"10000001", 2, 6}, {"00000000", 1, -2}}, -10, 0);
+    EXPECT_NO_THROW(postCgth(QStringLiteral("CT9")));
+    EXPECT_NEAR(number(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='10000001'")), 18, 1e-6);
+}

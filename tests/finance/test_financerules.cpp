@@ -1,3 +1,4 @@
+#include <limits>
 #include <QDate>
 #include <QSqlQuery>
 #include <tuple>
@@ -127,6 +128,10 @@ TEST_F(FinanceTest, RefusalsWriteNothing)
         {RegKind::SK, 0, "1001", "", "收款不能为0！"},
         {RegKind::FK, 10, "", "", "经办人不能为空！"},
         {RegKind::YS, 10, "1001", QString(201, QChar(0x5907)), "备注不能超过200个字！"},
+        // What no money column keeps exactly: refused before anything is written.
+        {RegKind::YF, 1e9, "1001", "", "数字“1000000000”超出允许的范围（须小于1000000000），不能保存！"},
+        {RegKind::SK, std::numeric_limits<double>::infinity(), "1001", "", "数字“inf”无效，不能保存！"},
+        {RegKind::FK, std::numeric_limits<double>::quiet_NaN(), "1001", "", "数字“nan”无效，不能保存！"},
     };
     for (const auto& [kind, amount, uSn, note, message] : cases)
         EXPECT_EQ(saveRegistration({kind, {}, "100001", "2025-03-01", amount, uSn, "现金", note}).message, message);
@@ -182,6 +187,8 @@ TEST_F(FinanceTest, MoneyInAndOutKeepTheSignAsTyped)
     EXPECT_EQ(getSqlValue("select xj_chk || xj_dlx || xj_note from jxc_xjyh where gl_djh=?", {out.djh}), QStringLiteral("0现金银行付款房租"));
     EXPECT_EQ(saveXjyhDoc({{}, true, "现金", 0, "默认员工", {}, "2025-03-01"}).message, QStringLiteral("金额必须填写！"));
     EXPECT_EQ(saveXjyhDoc({{}, true, "现金", 5, {}, {}, "2025-03-01"}).message, QStringLiteral("请选择经办人！"));
+    EXPECT_EQ(saveXjyhDoc({{}, false, "现金", -std::numeric_limits<double>::infinity(), "默认员工", {}, "2025-03-01"}).message,
+              QStringLiteral("数字“-inf”无效，不能保存！"));
     // Posted and opening rows cannot be reversed here.
     EXPECT_EQ(reverseXjyh("XS250301000001").message, QStringLiteral("只能取消审核出款、入款和转账信息！"));
     EXPECT_EQ(reverseXjyh("").message, QStringLiteral("只能取消审核出款、入款和转账信息！"));
@@ -198,6 +205,7 @@ TEST_F(FinanceTest, TransferUpToTheApprovedBalanceOnly)
         {"现金", "工行帐号", -5, "默认员工", "金额必须大于0！"},
         {"现金", "工行帐号", 10, "", "请选择经办人！"},
         {"现金", "工行帐号", 100.01, "默认员工", "转出的金额不能大于出款账户中的金额！"},
+        {"现金", "工行帐号", std::numeric_limits<double>::quiet_NaN(), "默认员工", "数字“nan”无效，不能保存！"},
     };
     for (const auto& [from, to, amount, u, message] : refusals)
         EXPECT_EQ(saveTransfer({from, to, amount, u, {}, "2025-03-02"}).message, message);
@@ -431,6 +439,7 @@ TEST_F(SettleTest, RefusalsAndAnOverlongRemarkWriteNothing)
         {"CJ25030100001", 5, "", "", "经办人不能为空！"},
         {"CJ25030100001", 300, "1001", QString(room + 1, QChar(0x5907)), QStringLiteral("备注太长，最多%1个字！").arg(room)},
         {"CJ25039999999", 5, "1001", "", "单据“CJ25039999999”不存在！"},
+        {"CJ25030100001", 12345678901234, "1001", "", "数字“12345678901234”超出允许的范围（须小于1000000000），不能保存！"},
     };
     for (const auto& [number, amount, uSn, note, message] : cases)
         EXPECT_EQ(saveSettlement({number, amount, uSn, "现金", note, "2025-03-05", false}).message, message);

@@ -1,4 +1,7 @@
 #include <QLabel>
+#include <QTest>
+#include <functional>
+#include <limits>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -8,6 +11,7 @@
 #include <QTableView>
 
 #include "core/db/dcomm.h"
+#include "platform/dberror.h"
 #include "core/sysvars.h"
 #include "platform/report/report.h"
 #include "core/doc/wholedocs.h"
@@ -84,7 +88,7 @@ protected:
             v.yxq = QStringLiteral("2099-01");
             v.scrq = QStringLiteral("2025-01-01");
             v.reason = QStringLiteral("破损");
-            writeNoticeBasketRow(0, g, v);
+            writeNoticeBasketRow(k, 0, g, v);
         }
         const QString entry = copyNoticeBasketToEntry(k, docOpeningNumber(k), today, nullptr);
         NoticeHeader h;
@@ -379,10 +383,10 @@ TEST_F(NoticeTest, LineChecksRefuseQuantityAndAClashingExpiry)
         v.quantity = c.quantity;
         v.ph = QLatin1String(c.batch);
         v.yxq = QLatin1String(c.yxq);
-        EXPECT_EQ(noticeLineRefusal(QStringLiteral("10000001"), v).isEmpty(), !c.refused) << c.quantity << c.batch << c.yxq;
+        EXPECT_EQ(noticeLineRefusal(cgthtzdKind(), QStringLiteral("10000001"), v).isEmpty(), !c.refused) << c.quantity << c.batch << c.yxq;
     }
     NoticeLineValues v;
-    EXPECT_EQ(noticeLineRefusal(QStringLiteral("10000001"), v), QStringLiteral("数量不能为0或负数！"));
+    EXPECT_EQ(noticeLineRefusal(cgthtzdKind(), QStringLiteral("10000001"), v), QStringLiteral("数量不能为0或负数！"));
 }
 
 // The purchase return record lists the ledger rows returns wrote, negative, end day included;
@@ -803,6 +807,179 @@ TEST_F(NoticeTest, AReturnImportedFromANoticeIsRefundedAtItsLines)
                     EXPECT_NEAR(stock() - stockBefore, customer ? c.boxes : -c.boxes, 5e-7);
                 }
             }
+        }
+    }
+}
+
+namespace {
+
+// A line's figures as typed, what each side refuses of them (empty: written), and the words.
+struct FigureCase {
+    const char* what;
+    double price, quantity;
+    QString supplier, customer;
+};
+
+std::vector<FigureCase> figureCases()
+{
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const QString bigQuantity = QStringLiteral("数量必须小于1000000000！"), bigPrice = QStringLiteral("单价必须小于1000000000！");
+    const QString noPrice = QStringLiteral("单价不是有效的数字！"), noQuantity = QStringLiteral("数量不是有效的数字！");
+    return {
+        {"price -1", -1, 2, QStringLiteral("单价不能为负数！"), QStringLiteral("退货单价不能小于0！")},
+        {"quantity -1", 5, -1, QStringLiteral("数量不能为0或负数！"), QStringLiteral("退货数量不能小于0！")},
+        {"quantity 1e9", 11.52, 1e9, bigQuantity, bigQuantity},
+        {"14-digit price", 12345678901234, 2, bigPrice, bigPrice},
+        {"amount 1.15e10", 11.52, 999999999, QStringLiteral("金额必须小于1000000000！"), QStringLiteral("金额必须小于1000000000！")},
+        {"price inf", inf, 2, noPrice, noPrice},
+        {"price -inf", -inf, 2, noPrice, noPrice},
+        {"price NaN", nan, 2, noPrice, noPrice},
+        {"quantity inf", 5, inf, noQuantity, noQuantity},
+        {"quantity NaN", 5, nan, noQuantity, noQuantity},
+        {"free goods", 0, 2, {}, {}},
+        {"nine digits", 1, 999999999, {}, {}},
+    };
+}
+
+// The message of the DbError `write` throws; empty when it wrote.
+QString refusalOf(const std::function<void()>& write)
+{
+    try {
+        write();
+    } catch (const DbError& e) {
+        return e.message();
+    }
+    return {};
+}
+
+}  // namespace
+
+// A notice line takes what the return editor of its side takes, and no writer of notice or return
+// lines or baskets stores what the editors refuse: the same text, and the line or basket as it was.
+TEST_F(NoticeTest, EveryLineWriterRefusesWhatTheReturnEditorsRefuse)
+{
+    const QString approved[] = {notice(cgthtzdKind(), {QStringLiteral("10000001")}), notice(xsthtzdKind(), {QStringLiteral("10000001")})};
+    for (size_t s = 0; s < std::size(kSides); ++s) {
+        const Side& side = kSides[s];
+        const bool customer = &side.target() == &xsthKind();
+        const DocKind& nk = side.notice();
+        const DocKind& rk = side.target();
+        // An entry line of each kind at 2 × 5, whose figures every refused write leaves.
+        NoticeLineValues seed;
+        seed.price = 5;
+        seed.quantity = 2;
+        seed.ph = QStringLiteral("B1");
+        seed.yxq = QStringLiteral("2099-01");
+        writeNoticeBasketRow(nk, 0, QStringLiteral("10000001"), seed);
+        const QString noticeEntry = copyNoticeBasketToEntry(nk, docOpeningNumber(nk), today, nullptr);
+        const qint64 noticeLine = lineId(nk, noticeEntry, 0).toLongLong();
+        const QString returnEntry = copySourceLines(side.take(), approved[s], docOpeningNumber(rk), today).number;
+        const qint64 returnLine = lineId(rk, returnEntry, 0).toLongLong();
+        const auto figures = [](const QString& table, const QString& p, const QString& q, qint64 id) {
+            return getSqlValue(QStringLiteral("select %1 || '/' || %2 from %3 where id=?").arg(p, q, table), {id}).replace(QStringLiteral(".000000"), QString());
+        };
+        const auto basketRows = [](const char* table) { return getSqlValue(QStringLiteral("select count(*) from ") + QLatin1String(table)).toInt(); };
+
+        for (const FigureCase& c : figureCases()) {
+            SCOPED_TRACE(std::string(side.name) + ", " + c.what);
+            const QString text = customer ? c.customer : c.supplier;
+            NoticeLineValues n = seed;
+            n.price = c.price;
+            n.quantity = c.quantity;
+            EXPECT_EQ(noticeLineRefusal(nk, QStringLiteral("10000001"), n), text);
+            const int noticeBasket = basketRows("jxc_tempspxf"), returnBasket = basketRows("jxc_tempspxf2");
+            const QString noticeBefore = figures(nk.lines, QStringLiteral("t_dj"), QStringLiteral("t_sl"), noticeLine);
+            const QString returnBefore = figures(rk.lines, QStringLiteral("th_dj"), QStringLiteral("th_sl"), returnLine);
+            EXPECT_EQ(refusalOf([&] { writeNoticeLine(nk, noticeLine, n); }), text);
+            EXPECT_EQ(refusalOf([&] { writeNoticeBasketRow(nk, 0, QStringLiteral("10000001"), n); }), text);
+            QString editor, line, basket;
+            if (customer) {
+                XsthLineValues v;
+                v.unit = QStringLiteral("盒");
+                v.price = c.price;
+                v.priceChanged();
+                v.quantity = c.quantity;
+                v.ph = QStringLiteral("B1");
+                v.yxq = QStringLiteral("2099-01");
+                v.scrq = QStringLiteral("2025-01-01");
+                editor = xsthLineCheck(QStringLiteral("10000001"), QStringLiteral("100001"), v).message;
+                line = refusalOf([&] { writeXsthLine(returnLine, QStringLiteral("10000001"), QStringLiteral("100001"), v); });
+                basket = refusalOf([&] { writeXsthBasketRow(0, QStringLiteral("10000001"), QStringLiteral("100001"), v); });
+            } else {
+                LineValues v;
+                v.unit = QStringLiteral("盒");
+                v.calc.p = v.calc.pt = c.price;
+                v.calc.q = c.quantity;
+                v.ph = QStringLiteral("B1");
+                v.yxq = QStringLiteral("2099-01");
+                v.scrq = QStringLiteral("2025-01-01");
+                editor = returnLineCheck(QStringLiteral("10000001"), QStringLiteral("100001"), v, 1e12, {}).text;
+                line = refusalOf([&] { writeReturnLine(returnLine, QStringLiteral("10000001"), v); });
+                basket = refusalOf([&] { writeReturnBasketRow(0, QStringLiteral("10000001"), v); });
+            }
+            EXPECT_EQ(editor, text);
+            EXPECT_EQ(line, text);
+            EXPECT_EQ(basket, text);
+            if (text.isEmpty()) {
+                EXPECT_EQ(figures(nk.lines, QStringLiteral("t_dj"), QStringLiteral("t_sl"), noticeLine),
+                          QString::number(c.price, 'f', 0) + QLatin1Char('/') + QString::number(c.quantity, 'f', 0));
+                EXPECT_EQ(basketRows("jxc_tempspxf"), noticeBasket + 1);
+                EXPECT_EQ(basketRows("jxc_tempspxf2"), returnBasket + 1);
+            } else {
+                EXPECT_EQ(figures(nk.lines, QStringLiteral("t_dj"), QStringLiteral("t_sl"), noticeLine), noticeBefore);
+                EXPECT_EQ(figures(rk.lines, QStringLiteral("th_dj"), QStringLiteral("th_sl"), returnLine), returnBefore);
+                EXPECT_EQ(basketRows("jxc_tempspxf"), noticeBasket);
+                EXPECT_EQ(basketRows("jxc_tempspxf2"), returnBasket);
+            }
+        }
+    }
+
+    // The notice's editor takes no minus sign in its price, as in its quantity.
+    TF_Thtzd_Sele editor(xsthtzdKind());
+    editor.tdj->clear();
+    QTest::keyClicks(editor.tdj, QStringLiteral("-1"));
+    EXPECT_EQ(editor.tdj->text(), QStringLiteral("1"));
+}
+
+// A notice line the last version's editor let through (a price of -1, 14 digits, a quantity of
+// 10^9) comes into a return as it stands: its approval is refused naming the goods, and nothing
+// reaches the cash journal, the ledgers or the stock.
+TEST_F(NoticeTest, AReturnOfANoticeLineNoEditorTakesIsRefusedAtApproval)
+{
+    const struct {
+        const char* what;
+        const char* set;
+        const char* refusal;
+        bool supplierToo;
+    } cases[] = {
+        {"price -1", "t_dj=-1,t_taxdj=-1,t_je=-2,t_zje=-2", "的数量或单价小于0，不能审核！", true},
+        {"14-digit price", "t_dj=12345678901234,t_taxdj=12345678901234,t_je=24691357802468,t_zje=24691357802468",
+         "的数量、单价或金额超出允许的范围，不能审核！", true},
+        // A supplier's return of 10^9 boxes is refused by the batch stock before the figures.
+        {"quantity 1e9", "t_sl=1000000000,t_zsl=1000000000,t_je=5000000000,t_zje=5000000000", "的数量、单价或金额超出允许的范围，不能审核！", false},
+    };
+    const auto count = [](const char* table) { return getSqlValue(QStringLiteral("select count(*) from ") + QLatin1String(table)).toInt(); };
+    const auto stock = [] { return getSqlValue(QStringLiteral("select sum(kc_sl) from jxc_kcsp")).toDouble(); };
+    for (const auto& c : cases) {
+        for (const Side& side : kSides) {
+            const bool customer = &side.target() == &xsthKind();
+            if (!customer && !c.supplierToo)
+                continue;
+            SCOPED_TRACE(std::string(side.name) + ", " + c.what);
+            const QString n = notice(side.notice(), {QStringLiteral("10000001")});
+            execSql(QStringLiteral("update %1 set %2 where gl_djh=?").arg(side.notice().lines, QLatin1String(c.set)), {n});
+            execSql(QStringLiteral("update %1 set t_yfje=(select sum(t_zje) from %2 where gl_djh=?) where gl_djh=?").arg(side.notice().header, side.notice().lines),
+                    {n, n});
+            const QString ret = returnOf(side, n);
+            const int journal = count("jxc_xjyh"), ledger = count("jxc_ysyfk");
+            const double before = stock();
+            const DocOutcome o = approveDocument(side.target(), ret, {.answeredAll = true});
+            EXPECT_EQ(o.result, DocResult::Refused);
+            EXPECT_EQ(o.message, side.target().docWord + QStringLiteral("“") + ret + QStringLiteral("”中商品“阿莫西林胶囊”") + QString::fromUtf8(c.refusal));
+            EXPECT_EQ(getSqlValue(QStringLiteral("select th_status from %1 where gl_djh=?").arg(side.target().header), {ret}).toInt(), 0);
+            EXPECT_EQ(count("jxc_xjyh"), journal);
+            EXPECT_EQ(count("jxc_ysyfk"), ledger);
+            EXPECT_DOUBLE_EQ(stock(), before);
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "core/db/basketrows.h"
 
+#include "core/db/figures.h"
+
 #include "core/sysvars.h"
 #include "platform/station.h"
 
@@ -11,6 +13,8 @@ QVariantList basketOwner() { return {adminName.isNull() ? QStringLiteral("") : a
 
 QVariantMap basketRow(QVariantMap row)
 {
+    // Every basket writer builds its row here, and the basket's rows become lines as they stand.
+    refuseUnfitFigures(row.values());
     row.insert(QStringLiteral("a_name"), basketOwner().at(0));
     row.insert(QStringLiteral("a_station"), stationMark());
     return row;

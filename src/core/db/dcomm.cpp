@@ -1,5 +1,7 @@
 #include "core/db/dcomm.h"
 
+#include <cmath>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSqlError>
@@ -81,6 +83,10 @@ QSqlQuery& runCached(StatementCache& cache, QSqlQuery& scratch, const QString& s
 
 QVariant boundValue(const QVariant& value)
 {
+    // No column keeps an infinity or NaN alike on both engines (SQLite writes NaN as NULL, PostgreSQL
+    // keeps 'NaN'), and a running balance summing one is lost for good: no writer stores one.
+    if ((value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) && !std::isfinite(value.toDouble()))
+        throw DbError(QStringLiteral("数字“") + QString::number(value.toDouble()) + QStringLiteral("”无效，不能保存！"));
     // A null variant, of a text type too (a NULL read back from SQL), is a NULL meant.
     if (value.isNull() || value.typeId() != QMetaType::QString)
         return value;

@@ -1,4 +1,5 @@
 #include "core/doc/dockind.h"
+#include "core/db/figures.h"
 #include "core/doc/tradecolumns.h"
 
 #include "core/doc/dockinds.h"
@@ -633,6 +634,8 @@ QString lineWriteRefusal(const DocKind& k, qint64 id, const QString& pendingNumb
 void docWriteLine(const DocKind& kind, qint64 id, const QString& pendingNumber, const QString& assignments, const QVariantList& values,
                   const QString& also, const QVariantList& alsoValues)
 {
+    // Every line editor writes here: a figure no line can carry is refused before anything changes.
+    refuseUnfitFigures(values);
     runInTransaction([&] {
         QString sql = QStringLiteral("update ") + kind.lines + QStringLiteral(" set ") + assignments + QStringLiteral(" where id=?");
         QVariantList params = values;
@@ -659,6 +662,7 @@ void docWriteLine(const DocKind& kind, qint64 id, const QString& pendingNumber, 
 
 int docWriteEntryLines(const DocKind& kind, const QString& number, const QString& assignments, const QVariantList& values)
 {
+    refuseUnfitFigures(values);
     int changed = 0;
     runInTransaction([&] {
         if (const QString date = dateOfNumber(kind, number); !date.isEmpty())

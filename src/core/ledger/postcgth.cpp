@@ -11,6 +11,7 @@
 #include "core/db/datamodule.h"
 #include "core/db/dcomm.h"
 #include "core/doc/dockind.h"
+#include "core/doc/linefigures.h"
 #include "core/ledger/goodslist.h"
 #include "core/doc/dockinds.h"
 #include "core/ledger/posting.h"
@@ -60,6 +61,11 @@ void postCgth(const QString& djh)
         lockPostings();
         const PostingHeader h = readPostingHeader(kReturn, djh);
         refuseMissingGoods(djh);
+        // A line no return editor writes (imported from a notice, stored by an earlier version) books
+        // goods or money the wrong way: refused before anything moves.
+        if (const QString refused = returnLinesFiguresRefusal(cgthKind(), djh, QStringLiteral("th_sl"), {QStringLiteral("th_dj"), QStringLiteral("th_taxdj")});
+            !refused.isEmpty())
+            throw ApprovalRefusal(refused);
         // Read again under the lock: the receipt may have been taken back, or returned elsewhere,
         // since the return was saved.
         if (const QString refused = receiptReturnLinesRefusal(djh); !refused.isEmpty())

@@ -5,6 +5,7 @@
 
 #include "core/comm.h"
 #include "core/db/datamodule.h"
+#include "core/db/figures.h"
 #include "core/db/dcomm.h"
 #include "core/ledger/kcjs.h"
 #include "core/ledger/ledgers.h"
@@ -65,6 +66,17 @@ void insertFreight(const PostingHeader& h, const QString& docWord)
     }
 }
 
+// The money steps book what the document's header states: a figure no column keeps exactly (its
+// lines typed or stored beyond what any line carries) refuses the posting whole.
+void refuseUnfitMoney(const PostingHeader& h, std::initializer_list<double> amounts)
+{
+    for (const double a : amounts) {
+        if (!figureFits(a))
+            throw PostingError(QStringLiteral("单据“") + h.djh + QStringLiteral("”的金额“") + QString::number(a, 'g', 17) + QStringLiteral("”")
+                               + figureFault(a) + QStringLiteral("，不能记账！"));
+    }
+}
+
 }  // namespace
 
 void lockPostings()
@@ -119,6 +131,7 @@ PostingHeader readPostingHeader(const DocShape& s, const QString& djh)
 
 void postCashJournal(const PostingHeader& h, const QString& kind, double amount, const QString& freightWord)
 {
+    refuseUnfitMoney(h, {amount, h.yf, h.bzf});
     execSql(QStringLiteral("insert into jxc_xjyh (xj_rq,gl_djh,xj_dlx,xj_je,u_name,ghs_name,ghs_sn,ck_name,xj_kmmc,xj_note,a_name,"
                            "xj_chk,xj_ljje) values (?,?,?,?,?,?,?,?,?,?,?,'1',0)"),
             {h.date, h.djh, kind, amount, h.uName, h.partnerName, h.partnerSn, h.ckName, h.kmmc, h.note, adminName});
@@ -138,6 +151,7 @@ QString owedSql(const QString& a, const QString& p)
 void postPartnerLedger(const PostingHeader& h, const QString& type, const QString& djlx, const QString& djtxt, double yfje,
                        double sfje)
 {
+    refuseUnfitMoney(h, {yfje, sfje});
     const double before = getYsyfkJe(h.partnerSn, type, QStringLiteral("0"), h.date);
     execSql(QStringLiteral("insert into jxc_ysyfk (k_ghskh,a_name,u_sn,k_fkfs,k_sfje,k_yhje,k_qcje,k_yfje,k_type,k_djlx,k_djtxt,"
                            "k_note,k_flag,k_rq,gl_djh,k_ljje) values (?,?,?,?,?,0,0,?,?,?,?,?,1,?,?,?)"),
@@ -149,6 +163,7 @@ void postInvoice(const PostingHeader& h, const QString& type, const QString& djl
 {
     if (!isTrue(csKp))
         return;
+    refuseUnfitMoney(h, {yfje, sfje, h.fpje});
     const double before = getFpJe(h.partnerSn, type, QStringLiteral("0"), h.date);
     execSql(QStringLiteral("insert into jxc_fpdjb (fp_ghskh,a_name,u_sn,fp_sfje,fp_qcje,fp_yfje,fp_kpje,fp_no,fp_type,fp_djlx,"
                            "fp_djtxt,fp_note,fp_flag,fp_rq,gl_djh,fp_check,fp_checker,fp_chkrq,fp_ljje) "

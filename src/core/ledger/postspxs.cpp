@@ -11,6 +11,7 @@
 #include "core/db/dcomm.h"
 #include "core/db/statementcache.h"
 #include "core/doc/dockind.h"
+#include "core/doc/linefigures.h"
 #include "core/ledger/goodslist.h"
 #include "core/ledger/hyjf.h"
 #include "core/doc/dockinds.h"
@@ -179,6 +180,11 @@ double postXsth(const QString& djh, const XsthPosting& how)
         lockPostings();
         const PostingHeader h = readPostingHeader(kReturn, djh);
         refuseMissingGoods(kReturn, QStringLiteral("jxc_xsthsp"), djh);
+        // A line no return editor writes (imported from a notice, stored by an earlier version) books
+        // goods or money the wrong way: refused before anything moves.
+        if (const QString refused = returnLinesFiguresRefusal(xsthKind(), djh, QStringLiteral("th_sl"), {QStringLiteral("th_dj"), QStringLiteral("th_taxdj")});
+            !refused.isEmpty())
+            throw ApprovalRefusal(refused);
         // Read again under the lock: the sale may have been taken back, or returned elsewhere, since
         // the return was saved.
         if (const QString refused = returnLinesRefusal(djh); !refused.isEmpty())
