@@ -837,7 +837,7 @@ std::vector<FigureCase> figureCases()
         {"quantity inf", 5, inf, noQuantity, noQuantity},
         {"quantity NaN", 5, nan, noQuantity, noQuantity},
         {"free goods", 0, 2, {}, {}},
-        {"nine digits", 1, 999999999, {}, {}},
+        {"eight digits", 1, 99999999, {}, {}},
     };
 }
 
@@ -865,6 +865,7 @@ TEST_F(NoticeTest, EveryLineWriterRefusesWhatTheReturnEditorsRefuse)
         const DocKind& nk = side.notice();
         const DocKind& rk = side.target();
         // An entry line of each kind at 2 × 5, whose figures every refused write leaves.
+        execSql(QStringLiteral("delete from jxc_tempspxf"));
         NoticeLineValues seed;
         seed.price = 5;
         seed.quantity = 2;

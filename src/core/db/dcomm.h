@@ -18,8 +18,8 @@ struct ExcelSheet;
 // A value as text: null gives the empty text, numbers read the same on both engines (12.5, 10).
 QString sqlText(const QVariant& value);
 
-// A value as every helper binds it: a text loses its NUL characters, which PostgreSQL refuses in any
-// text (pasted or scanned input can carry them); an infinity or NaN throws DbError; others pass.
+// A value as every helper binds it: a text loses its NUL characters, which PostgreSQL refuses in
+// any text (pasted or scanned input can carry them); other values pass unchanged.
 QVariant boundValue(const QVariant& value);
 
 // Closes the query and prepares the text (with its values) for the next exec; does not run it.
