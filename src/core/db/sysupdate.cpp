@@ -134,6 +134,9 @@ void upgradeShapes(const Progress& progress)
     // And the marks running programs hold, and the tills' shifts.
     createTableIfMissing(QStringLiteral("jxc_station"));
     createTableIfMissing(QStringLiteral("jxc_posshift"));
+    // So did the beats counted on a hold.
+    if (!hasColumn(QStringLiteral("jxc_station"), QStringLiteral("st_beats")))
+        addMissingColumns(QStringLiteral("jxc_station"), {QStringLiteral("st_beats")});
     // Whether a shift ended with its handover came later; a shift from before reads as handed over.
     if (!hasColumn(QStringLiteral("jxc_posshift"), QStringLiteral("sh_handed")))
         addMissingColumns(QStringLiteral("jxc_posshift"), {QStringLiteral("sh_handed")});
