@@ -357,8 +357,23 @@ QString posEntryDrawerSql(const QString& alias)
 
 void posEndShiftsOfGoneTills()
 {
-    execSql(QStringLiteral("update jxc_posshift set sh_last=(select coalesce(max(id),0) from jxc_crk) where sh_last is null and not ")
-            + StationHold::heldSql(QStringLiteral("tillvel"), QStringLiteral("jxc_posshift.sh_station")));
+    // Judged by this program's own clock watching the tills' beats: a till paused past the stale
+    // time, or stamping by a clock set apart from this one, keeps its shift once it beats again.
+    const QList<int> running = StationHold::runningMarks(QStringLiteral("tillvel"));
+    QStringList marks{QStringLiteral("0")};
+    for (int m : running)
+        marks << QString::number(m);
+    const QString held = QStringLiteral("jxc_posshift.sh_station in (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    runInTransaction([&] {
+        execSql(QStringLiteral("update jxc_posshift set sh_last=null,sh_handed=0 where sh_handed=? and ") + held
+                    + QStringLiteral(" and not exists (select 1 from jxc_posshift n where n.sh_station=jxc_posshift.sh_station and "
+                                     "n.id>jxc_posshift.id)"),
+                {kShiftEndedByOthers});
+        execSql(QStringLiteral("update jxc_posshift set sh_last=(select coalesce(max(id),0) from jxc_crk),sh_handed=? where sh_last is null "
+                               "and not ")
+                    + held,
+                {kShiftEndedByOthers});
+    });
 }
 
 PagedSelect posCrkQuery(const QDate& d1, const QDate& d2, const QString& cashier)

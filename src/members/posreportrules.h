@@ -114,8 +114,11 @@ QString posEntryDrawerSql(const QString& alias);
 
 // A till's shift counts as open while its till's program holds the station's mark (StationHold):
 // the shifts of tills gone without ending them (killed, stopped with their machine) end here, after
-// the cash entries written so far. Asked before a back-office entry is written, before the back
-// office offers the cashier's tills and before a till's handover.
+// the cash entries written so far, as ended by another program (sh_handed kShiftEndedByOthers),
+// and such a shift is open again once its till is seen beating, while its station began no shift
+// since. Asked before a back-office entry is written, before the back office offers the cashier's
+// tills and before a till's handover.
+inline constexpr int kShiftEndedByOthers = 2;
 void posEndShiftsOfGoneTills();
 
 // The entries of the range (Q_Poscrk): gl_djh, crk_rq, rkje, ckje, dnote, a_name, a_name2, syt (the

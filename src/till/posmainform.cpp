@@ -435,7 +435,8 @@ void TF_PosMainForm::FormActivate()
     setWindowTitle(softBrand + kProductTitle + QStringLiteral("POS终端 ") + softVersion);
     devices.setPoscs();
     devices.ComKxInit();
-    setInitValue({});
+    // The sale a session of this till left open when it went down is this one's.
+    setInitValue(posTakeLeftLines(m_mark));
     Image_Pic->move(width() - 240, height() - 350);
     for (PosLinePanel* p : {RzPanel_Spsl, RzPanel_Xgdj})
         p->xsl->setMaxLength(8);
@@ -444,6 +445,18 @@ void TF_PosMainForm::FormActivate()
         setJeColumn(v, c);
     setSlColumn(v, cSl);
     setJeColumn(cxGrid1, 6);
+}
+
+void TF_PosMainForm::stationMoved(int from, int to)
+{
+    Prompt::warning(QStringLiteral("收银台%1已由另一个收银程序使用，本收银台改为%2号，交班从现在算起。").arg(from).arg(to),
+                    Prompt::kSystemTitle, this);
+    try {
+        m_shift = posShiftStartNow();
+    } catch (const DbError& e) {
+        Prompt::error(e.message(), Prompt::kSystemTitle, this);
+    }
+    tillNo->setText(QStringLiteral("收银台：") + QString::number(m_shift.station));
 }
 
 PosSale TF_PosMainForm::sale() const

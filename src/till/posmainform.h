@@ -117,6 +117,9 @@ public:
     // 客显设置: the display's port, used at once.
     void openPoleDisplay();
     const PosShiftStart& shift() const { return m_shift; }
+    // Another till took this one's station mark while it was held up and it goes on under `to`:
+    // the clerk is told, and the shift begins again at the till's new number.
+    void stationMoved(int from, int to);
     // The key with its virtual-key number; true when a function took it.
     bool FormKeyDown(int vk);
     // The close questions; true when the program ends.

@@ -11,6 +11,7 @@
 #include "core/doc/tilllines.h"
 #include "core/doc/wholedocs.h"
 #include "core/ui/password.h"
+#include "core/rights.h"
 #include "core/sysvars.h"
 #include "core/values.h"
 #include "platform/station.h"
@@ -105,6 +106,34 @@ QString posLinesWhere(const QString& alias)
 }
 
 QVariantList posLinesOf(const PosSale& sale) { return {sale.djh, adminName, sale.mark}; }
+
+QString posTakeLeftLines(int mark)
+{
+    QString shown;
+    runInTransaction([&] {
+        // Under the number lock, as every writer of lines under a number is.
+        lockDjhDrawing(spxsKind().prefix, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        const QString left = QStringLiteral(" from jxc_lsxssp where a_name=? and coalesce(a_station,0)=? and ") + tillOpenLine()
+                             + QStringLiteral(" and id2<>?");
+        const QVariantList of{adminName, stationMark(), mark};
+        shown = getSqlValue(QStringLiteral("select gl_djh") + left + QStringLiteral(" order by gl_djh desc,id desc limit 1"), of);
+        if (shown.isEmpty())
+            return;
+        execSql(QStringLiteral("update jxc_lsxssp set id2=? where id in (select id") + left + QStringLiteral(" and gl_djh=?)"),
+                QVariantList{mark} + of + QVariantList{shown});
+        QList<std::pair<QString, int>> older;
+        QSqlQuery& q = openSelect(QStringLiteral("select gl_djh,count(*)") + left + QStringLiteral(" group by gl_djh order by gl_djh"), of);
+        while (q.next())
+            older.append({q.value(0).toString(), q.value(1).toInt()});
+        q.finish();
+        for (const auto& [djh, lines] : older) {
+            execSql(QStringLiteral("delete from jxc_lsxssp where id in (select id") + left + QStringLiteral(" and gl_djh=?)"),
+                    of + QVariantList{djh});
+            writeLog(QStringLiteral("删除收银台中断时留下的销售单%1的%2行商品").arg(djh).arg(lines));
+        }
+    });
+    return shown;
+}
 
 QString posOpeningNumber() { return docNextFreeNumber(spxsKind(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))); }
 

@@ -47,6 +47,12 @@ void addPosLine(PosSale& sale, const PosGoods& goods);
 QString posLinesWhere(const QString& alias = {});
 QVariantList posLinesOf(const PosSale& sale);
 
+// The open lines a till session of this station and cashier left unposted (killed, its machine
+// off; the station's mark is held by one running till at a time) become the session `mark`'s: the
+// newest number's are the sale the screen opens on again, and those of any older number go, each
+// number noted in the log. Returns the number taken up; empty when none was left.
+QString posTakeLeftLines(int mark);
+
 // The number a till's sale screen opens with: the next of today past every saved sale, ticket and
 // anybody's lines, so no other till's open sale is joined.
 QString posOpeningNumber();

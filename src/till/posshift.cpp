@@ -49,13 +49,24 @@ void posShiftEnd(const PosShiftStart& start)
 
 void posShiftHandedOver(const PosShiftStart& start)
 {
-    if (start.station != 0)
+    // The shift the slip printed, whatever ended it meanwhile: its entries were listed there.
+    if (start.id != 0)
+        execSql(QStringLiteral("update jxc_posshift set sh_last=case when sh_last is null or sh_handed=? then (select coalesce(max(id),0) "
+                               "from jxc_crk) else sh_last end,sh_handed=1 where id=?"),
+                {kShiftEndedByOthers, start.id});
+    else if (start.station != 0)
         endOpenShifts(start.station, true);
 }
 
 PosHandover posHandover(const PosShiftStart& start, const QString& cashier, const QString& end)
 {
     posEndShiftsOfGoneTills();
+    // Its own till hands it over, so it runs: a shift another program took for ended is open again
+    // while its station began none since.
+    if (start.id != 0)
+        execSql(QStringLiteral("update jxc_posshift set sh_last=null,sh_handed=0 where id=? and sh_handed=? and not exists (select 1 from "
+                               "jxc_posshift n where n.sh_station=jxc_posshift.sh_station and n.id>jxc_posshift.id)"),
+                {start.id, kShiftEndedByOthers});
     PosHandover h;
     h.start = start.time;
     h.cashier = cashier;
@@ -84,7 +95,8 @@ PosHandover posHandover(const PosShiftStart& start, const QString& cashier, cons
     // so both tills' handovers never count it twice. A handover of every station counts them all.
     // One naming none written while no shift of the cashier was open, or counted in a drawer whose
     // handover never printed, counts in no drawer: the handover of the cashier's first shift begun
-    // after it lists it. A shift from before shifts kept their handover reads as handed over.
+    // after it lists it; one naming a till, the first of that till's. A shift from before shifts
+    // kept their handover reads as handed over.
     const QString inDrawer = QStringLiteral("(c.id>? and (?=0 or ") + posEntryDrawerSql(QStringLiteral("c")) + QStringLiteral("=?))");
     QSqlQuery& c = openSelect(QStringLiteral("select sum(case when c.crk_flag='r' and coalesce(c.crk_station,0)<>0 then c.crk_je else 0 end),"
                                              "sum(case when c.crk_flag='c' and coalesce(c.crk_station,0)<>0 then c.crk_je else 0 end),"
@@ -96,13 +108,14 @@ PosHandover posHandover(const PosShiftStart& start, const QString& cashier, cons
                                   + inDrawer
                                   + QStringLiteral(" then c.crk_je else 0 end) from jxc_crk c where c.a_name=? and ((c.id>? and (?=0 or c.crk_station=? "
                                                    "or (coalesce(c.crk_station,0)=0 and coalesce(c.crk_till,0) in (0,?)))) or (?<>0 and c.id<=? "
-                                                   "and coalesce(c.crk_station,0)=0 and coalesce(c.crk_till,0)=0 and not exists (select 1 from "
-                                                   "jxc_posshift s where s.a_name=c.a_name and s.id<>? and ((s.sh_first<c.id and (s.sh_last is null "
+                                                   "and coalesce(c.crk_station,0)=0 and coalesce(c.crk_till,0) in (0,?) and not exists (select 1 "
+                                                   "from jxc_posshift s where s.a_name=c.a_name and s.id<>? and (coalesce(c.crk_till,0)=0 or "
+                                                   "s.sh_station=c.crk_till) and ((s.sh_first<c.id and (s.sh_last is null "
                                                    "or (s.sh_last>=c.id and coalesce(s.sh_handed,1)=1))) or (s.sh_first>=c.id and (s.id<? or "
                                                    "(?=0 and s.sh_first<?)))))))"),
                               {start.lastCashEntry, start.station, start.station, start.lastCashEntry, start.station, start.station, cashier,
-                               start.lastCashEntry, start.station, start.station, start.station, start.station, start.lastCashEntry, start.id,
-                               start.id, start.id, start.lastCashEntry});
+                               start.lastCashEntry, start.station, start.station, start.station, start.station, start.lastCashEntry,
+                               start.station, start.id, start.id, start.id, start.lastCashEntry});
     if (c.next()) {
         h.rkje = c.value(0).toDouble();
         h.ckje = c.value(1).toDouble();

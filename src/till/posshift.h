@@ -20,7 +20,8 @@ struct PosShiftStart {
 PosShiftStart posShiftStartNow();
 // The shift ends without its handover (the till closes); nothing for a shift of every station.
 void posShiftEnd(const PosShiftStart& start);
-// The shift ends with its handover "交班小票", which listed its entries.
+// The shift ends with its handover "交班小票", which listed its entries: that shift is marked
+// handed over, also when another program took it for ended meanwhile.
 void posShiftHandedOver(const PosShiftStart& start);
 
 // The cashier's sums over the shift up to `end` at the shift's station. Sales are the cashier's
@@ -32,7 +33,9 @@ void posShiftHandedOver(const PosShiftStart& start);
 // drawer, every till of the cashier listing it, so the cashier knows whose drawer to check; one
 // written while none of the cashier's shifts was open, or counted in the drawer of a shift that
 // ended without its handover (its till killed or closed), is listed by the cashier's next shift,
-// in no drawer. A shift is open while its till runs (posEndShiftsOfGoneTills).
+// in no drawer; one naming a till so, by the cashier's next shift at that till. A shift is open
+// while its till runs (posEndShiftsOfGoneTills); the one handed over is open again if another
+// program took it for ended.
 struct PosHandover {
     QString start, cashier;
     double xsje = 0;  // 销售金额: what the sales came to

@@ -927,6 +927,62 @@ TEST_F(StationsTest, AMachineStartedAgainAfterACrashFindsItsOwnMark)
     setStationMark(1);
 }
 
+// A program held up past the stale time (a machine suspended) whose mark a program started meanwhile
+// on its station file took (a cloned home folder): at its next beat it goes on under a spare mark,
+// told so, and the newcomer keeps the mark; what each clerk scans then is saved as two sales.
+TEST_F(StationsTest, AProgramHeldUpPastItsHoldGoesOnUnderASpareMark)
+{
+    QTemporaryDir dir;
+    const EnvScope file("PHARVEL_STATION_FILE", dir.filePath(QStringLiteral("station")).toLocal8Bit());
+    // No beat of the hold's own thread comes between: the test beats.
+    StationHold::setTiming(3600 * 1000, 0, 0);
+    execSql(QStringLiteral("delete from jxc_station"));
+    station(1);
+    const int own = loadStationMark();
+    StationHold paused(QStringLiteral("pharvel"));
+    ASSERT_EQ(paused.take(), own);
+    QList<std::pair<int, int>> told;
+    paused.onMarkMoved([&](int from, int to) { told.append({from, to}); });
+    execSql(QStringLiteral("update jxc_station set st_seen=st_seen-?"), {StationHold::staleSeconds() + 10});
+
+    setDataModule(other.get());
+    loadStationMark();
+    StationHold newcomer(QStringLiteral("pharvel"));
+    ASSERT_EQ(newcomer.take(), own);
+
+    setDataModule(module.get());
+    paused.beat();
+    const int spare = paused.mark();
+    EXPECT_NE(spare, own);
+    EXPECT_EQ(stationMark(), spare);
+    EXPECT_EQ(told, (QList<std::pair<int, int>>{{own, spare}}));
+    EXPECT_EQ(newcomer.mark(), own);
+    for (int mark : {own, spare})
+        EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_station where st_program='pharvel' and st_mark=?"), {mark}).toInt(), 1);
+    paused.beat();
+    EXPECT_EQ(paused.mark(), spare) << "its next beat finds its row";
+    EXPECT_EQ(told.size(), 1);
+
+    const QString opened = docOpeningNumber(spxsKind());
+    const QString mine = scan(opened, QStringLiteral("6901001"));
+    setDataModule(other.get());
+    setStationMark(own);
+    const QString theirs = scan(opened, QStringLiteral("6901002"));
+    EXPECT_EQ(saveSale(theirs), theirs);
+    setDataModule(module.get());
+    setStationMark(spare);
+    EXPECT_EQ(saveSale(mine), mine);
+    EXPECT_NE(mine, theirs);
+    EXPECT_EQ(goodsOf(spxsKind(), theirs), QStringList{QStringLiteral("10000002")});
+    EXPECT_EQ(goodsOf(spxsKind(), mine), QStringList{QStringLiteral("10000001")});
+    paused.release();
+    setDataModule(other.get());
+    newcomer.release();
+    setDataModule(module.get());
+    StationHold::setTiming(0, 0, 0);
+    setStationMark(1);
+}
+
 // A running program's hold stays fresh while work keeps its program from the event loop and while a
 // long write holds the database (on SQLite every other writer waits for it): a program started
 // meanwhile on the station's file takes a spare mark, never the running one's.

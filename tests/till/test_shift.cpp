@@ -9,6 +9,8 @@
 #include <QTest>
 
 #include "members/posreportrules.h"
+#include "core/db/stationhold.h"
+#include "platform/sqldialect_runtime.h"
 #include "tests/support/shots.h"
 #include "tests/till/tillfixture.h"
 #include "till/poscrk.h"
@@ -259,6 +261,113 @@ TEST_F(TillShiftTest, TheHandoverEndsTheShiftThroughTheScreensCloseQuestions)
     s.openHandover();
     EXPECT_EQ(printed.size(), 1u) << "not ticked: nothing printed";
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_log where log_note='退出POS系统'")), logged + 1);
+}
+
+// A till held up 30 s (its beat late, the machine suspended), or stamping its hold by a clock 30 s
+// apart from the back office's, sells on: the back office's 出款, naming it or none, written while it
+// looked gone and after it beat again, all came out of its drawer. Its slip lists each once and
+// counts it in 应出款额, which is the drawer; the slip after it lists none of them again.
+TEST_F(TillShiftTest, ATillHeldUpOrOnAnotherClockKeepsItsShift)
+{
+    qint64 clockMs = 0;  // the back office's own clock
+    StationHold::setWatchClock([&] { return clockMs; });
+    StationHold::setTiming(0, 0, 0);
+    const struct {
+        const char* what;
+        int pausedSeconds;  // the till's beat held up
+        int clockOff;       // the till's clock against the back office's
+    } cases[] = {
+        {"beat held 30 s", 30, 0},
+        {"its clock 30 s behind", 0, -30},
+        {"its clock 30 s ahead", 0, 30},
+    };
+    const QString seen = QStringLiteral("update jxc_station set st_seen=") + SqlDialect::nowSecondsSql(module->engine())
+                         + QStringLiteral("+?,st_beats=coalesce(st_beats,0)+? where st_program='tillvel' and st_mark=1");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* table : {"jxc_crk", "jxc_posshift", "jxc_posxsd", "jxc_posxssp"})
+            execSql(QStringLiteral("delete from ") + QLatin1String(table));
+        form.reset();
+        holdTill(1);
+        const PosShiftStart start = screen().shift();
+        ASSERT_EQ(start.station, 1);
+        ASSERT_EQ(saveCashEntry(PosCashKind::In, QStringLiteral("500"), QStringLiteral("admin")).refusal, QString());
+        sell(QStringLiteral("6901001"), 2);
+        // The back office has the window open; the till beats every 5 s by its clock, or is held up.
+        EXPECT_EQ(posCashierTills(QStringLiteral("admin"), QDate::currentDate()).size(), 1);
+        const auto pass = [&](int seconds, bool beating) {
+            for (int t = 0; t < seconds; t += 5) {
+                clockMs += 5000;
+                execSql(seen, {beating ? c.clockOff : c.clockOff - t - 5, beating ? 1 : 0});
+            }
+        };
+        pass(c.pausedSeconds > 0 ? c.pausedSeconds : 30, c.pausedSeconds == 0);
+        ASSERT_EQ(savePosCrk(QStringLiteral("c"), {}, QStringLiteral("40"), QStringLiteral("admin")).refusal, QString());
+        ASSERT_EQ(savePosCrk(QStringLiteral("c"), {}, QStringLiteral("30"), QStringLiteral("admin"), 1).refusal, QString());
+        pass(10, true);
+        ASSERT_EQ(savePosCrk(QStringLiteral("c"), {}, QStringLiteral("20"), QStringLiteral("admin")).refusal, QString());
+        ASSERT_EQ(savePosCrk(QStringLiteral("c"), {}, QStringLiteral("10"), QStringLiteral("admin"), 1).refusal, QString());
+        EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_posshift where id=? and sh_last is null"), {start.id}), 1)
+            << "its shift is open again";
+
+        const PosHandover first = posHandover(form->shift(), QStringLiteral("admin"), moment(60));
+        const double drawer = 500 + 25 - 40 - 30 - 20 - 10;
+        EXPECT_NEAR(first.ycke(), drawer, 1e-6);
+        EXPECT_NEAR(first.htck, 100, 1e-6);
+        EXPECT_NEAR(first.htckDrawer, 100, 1e-6);
+        EXPECT_EQ(handoverBackOfficeNote(first), QStringLiteral("后台录入已计入应出款额"));
+        posShiftHandedOver(form->shift());
+        const PosHandover second = posHandover(posShiftStartNow(), QStringLiteral("admin"), moment(60));
+        EXPECT_NEAR(second.htck, 0, 1e-6);
+        EXPECT_NEAR(second.ycke(), 0, 1e-6);
+        // The back office lists each in the till's drawer.
+        const PagedSelect listed = posCrkQuery(QDate::currentDate(), QDate::currentDate(), QStringLiteral("admin"));
+        QSqlQuery& q = openSelect(listed.select + listed.where, listed.params);
+        while (q.next())
+            EXPECT_EQ(q.value(QStringLiteral("syt")).toString(), QStringLiteral("1")) << q.value(0).toString().toStdString();
+        q.finish();
+    }
+    StationHold::setWatchClock({});
+}
+
+// A till killed with a sale open and started again on its station opens on that sale, its two lines
+// under its number, and posts it; lines an older session left under another number go, noted in
+// the log, so no open line is left that no till shows.
+TEST_F(TillShiftTest, ATillStartedAgainShowsTheSaleItsKilledSessionLeft)
+{
+    TF_PosMainForm& killed = screen();
+    killed.setFilterGoods(QStringLiteral("6901001"));
+    killed.setFilterGoods(QStringLiteral("6901002"));
+    const QString number = killed.gldjh->text();
+    ASSERT_EQ(count(QStringLiteral("select count(*) from jxc_lsxssp where gl_djh=?"), {number}), 2);
+    insertRow(QStringLiteral("jxc_lsxssp"), {{"gl_djh", "XS00000000077"}, {"g_sn", "10000002"}, {"ls_sl", 1}, {"ls_dj", 8.8},
+                                             {"ls_zje", 8.8}, {"a_name", "admin"}, {"id2", -77}, {"a_station", stationMark()}});
+    // Another cashier's and another station's open lines are not this till's.
+    insertRow(QStringLiteral("jxc_lsxssp"), {{"gl_djh", "XS00000000078"}, {"g_sn", "10000002"}, {"ls_sl", 1}, {"a_name", "王五"},
+                                             {"id2", -78}, {"a_station", stationMark()}});
+    insertRow(QStringLiteral("jxc_lsxssp"), {{"gl_djh", "XS00000000079"}, {"g_sn", "10000002"}, {"ls_sl", 1}, {"a_name", "admin"},
+                                             {"id2", -79}, {"a_station", stationMark() + 1}});
+    form.reset();  // killed: none of its close questions run
+
+    TF_PosMainForm& again = screen();
+    EXPECT_EQ(again.gldjh->text(), number);
+    EXPECT_EQ(again.Q_Posxs->rowCount(), 2);
+    EXPECT_NEAR(posTotal(again.sale()).toDouble(), 12.5 + 8.8, 1e-6);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_lsxssp where gl_djh='XS00000000077'")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_log where log_note like ?"), {QStringLiteral("%XS00000000077%")}), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_lsxssp where gl_djh in ('XS00000000078','XS00000000079')")), 2);
+    PosPayment p;
+    p.djh = again.gldjh->text();
+    p.mark = again.sale().mark;
+    p.ckSn = QStringLiteral("100001");
+    p.uSn = QStringLiteral("1001");
+    p.due = posTotal(again.sale()).toDouble();
+    p.amount = p.due;
+    const PosPostResult posted = postPosSale(p);
+    ASSERT_TRUE(posted.posted) << posted.refusal.toStdString();
+    EXPECT_EQ(posted.djh, number);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_posxssp where gl_djh=?"), {number}), 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_lsxssp where a_name='admin' and a_station=? and id2<0"), {stationMark()}), 0);
 }
 
 // The decimals window stores what the payment then cuts the due to; a negative or empty value is

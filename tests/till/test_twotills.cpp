@@ -442,8 +442,8 @@ TEST_F(OneLoginTwoTillsTest, ABackOfficeEntryNamingNoTillCountsInTheOneTillAtWor
 // machine) is at work no longer: the back office stops offering it, and its 出款 naming no till
 // counts in the drawer of the cashier's one till still at work, or in none; then the handover of
 // the cashier's next shift lists it, the till started again on its station. One written before the
-// dead till's mark went stale counts in that till's drawer, whose handover never prints: the next
-// shift lists it, and one the till handed over is not listed again.
+// dead till's mark went stale, or naming it, counts in that till's drawer, whose handover never
+// prints: the next shift lists it, and one the till handed over is not listed again.
 TEST_F(OneLoginTwoTillsTest, AGoneTillsShiftTakesNoBackOfficeEntry)
 {
     enum class Gone { Stale, RowGone, NotYetStale, HandedOver };
@@ -454,14 +454,19 @@ TEST_F(OneLoginTwoTillsTest, AGoneTillsShiftTakesNoBackOfficeEntry)
         QList<int> offered;
         const char* listedAt;
         double nextListed;  // what the next shift's handover lists of it
+        bool named = false;  // the 出款 names the first till
     } cases[] = {
         {"killed, the second till at work", Gone::Stale, true, {2}, "2", 0},
         {"killed, no other till", Gone::Stale, false, {}, "", 30},
         {"stopped with its machine", Gone::RowGone, false, {}, "", 30},
         {"killed, the entry written before its mark went stale", Gone::NotYetStale, false, {1}, "1", 30},
         {"at work and handed over", Gone::HandedOver, false, {1}, "1", 0},
+        {"killed, the entry naming it", Gone::Stale, false, {}, "1", 30, true},
+        {"at work and handed over, the entry naming it", Gone::HandedOver, false, {1}, "1", 0, true},
     };
     const QString end = QDateTime::currentDateTime().addSecs(60).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    qint64 clockMs = 0;
+    StationHold::setWatchClock([&] { return clockMs; });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         use(one);
@@ -474,10 +479,13 @@ TEST_F(OneLoginTwoTillsTest, AGoneTillsShiftTakesNoBackOfficeEntry)
         on(one);
         if (c.secondAtWork)
             on(two);
-        if (c.gone == Gone::Stale)
-            execSql(QStringLiteral("update jxc_station set st_seen=st_seen-? where st_program='tillvel' and st_mark=1"),
-                    {StationHold::staleSeconds() + 60});
-        else if (c.gone == Gone::RowGone)
+        if (c.gone == Gone::Stale) {
+            // The back office watched its beats stand still for longer than the stale time, by its
+            // own clock; the second till beat meanwhile.
+            StationHold::runningMarks(QStringLiteral("tillvel"));
+            clockMs += (StationHold::staleSeconds() + 60) * 1000;
+            execSql(QStringLiteral("update jxc_station set st_beats=coalesce(st_beats,0)+1 where st_program='tillvel' and st_mark=2"));
+        } else if (c.gone == Gone::RowGone)
             execSql(QStringLiteral("delete from jxc_station where st_program='tillvel' and st_mark=1"));
 
         use(one);
@@ -486,7 +494,7 @@ TEST_F(OneLoginTwoTillsTest, AGoneTillsShiftTakesNoBackOfficeEntry)
             offered << t.station;
         std::sort(offered.begin(), offered.end());
         EXPECT_EQ(offered, c.offered);
-        ASSERT_EQ(savePosCrk(QStringLiteral("c"), {}, QStringLiteral("30"), QStringLiteral("admin")).refusal, QString());
+        ASSERT_EQ(savePosCrk(QStringLiteral("c"), {}, QStringLiteral("30"), QStringLiteral("admin"), c.named ? 1 : 0).refusal, QString());
         const PagedSelect listed = posCrkQuery(QDate::currentDate(), QDate::currentDate(), QStringLiteral("admin"));
         QSqlQuery& q = openSelect(listed.select + listed.where, listed.params);
         ASSERT_TRUE(q.next());
@@ -510,6 +518,7 @@ TEST_F(OneLoginTwoTillsTest, AGoneTillsShiftTakesNoBackOfficeEntry)
         EXPECT_NEAR(next.ycke(), 0, 1e-6);
         EXPECT_EQ(handoverBackOfficeNote(next), c.nextListed > 0 ? QStringLiteral("后台录入未计入应出款额，请核对各收银台") : QString());
     }
+    StationHold::setWatchClock({});
 }
 
 }  // namespace

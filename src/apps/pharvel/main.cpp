@@ -26,6 +26,9 @@ int main(int argc, char** argv)
         return 1;
     // Let go before the data module closes the connection.
     StationHold station(QStringLiteral("pharvel"));
+    station.onMarkMoved([](int from, int to) {
+        Prompt::warning(QStringLiteral("工作站%1已由另一个程序使用，本程序改为工作站%2；此前未保存的录入留在工作站%1。").arg(from).arg(to));
+    });
     try {
         station.take();
     } catch (const DbError& e) {

@@ -50,6 +50,7 @@ int main(int argc, char** argv)
     // Taken after the login's upgrade, before the shift starts at the station; let go before the
     // data module closes the connection.
     StationHold station(QStringLiteral("tillvel"));
+    station.onMarkMoved([&form](int from, int to) { form.stationMoved(from, to); });
     try {
         if (!form.FormShow())
             return 0;

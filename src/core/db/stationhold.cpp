@@ -7,8 +7,13 @@
 #include <QThread>
 #include <QUuid>
 
+#include <QHash>
+#include <QSet>
+#include <QMutex>
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <functional>
 #include <csignal>
@@ -113,7 +118,8 @@ QList<int> heldByOthers(const QString& program, const QString& ownToken)
 
 void writeRow(int mark, const QString& program, const QString& token)
 {
-    execSql(QStringLiteral("insert into jxc_station (st_mark,st_program,st_token,st_machine,st_boot,st_host,st_pid,st_seen) values (?,?,?,?,?,?,?,")
+    execSql(QStringLiteral("insert into jxc_station (st_mark,st_program,st_token,st_machine,st_boot,st_host,st_pid,st_beats,st_seen) "
+                           "values (?,?,?,?,?,?,?,0,")
                 + now() + QLatin1Char(')'),
             {mark, program, token, thisMachineId(), thisBoot().left(64),
              QSysInfo::machineHostName().trimmed().left(128), qint64(QCoreApplication::applicationPid())});
@@ -131,6 +137,31 @@ QStringList tokensGone(const QStringList& kept)
 }
 
 std::atomic_int g_beatConnections{0};
+
+// A beat: the stamp for the programs judging by the database's clock, the count for those judging
+// by their own.
+QString beatSql(SqlEngine engine)
+{
+    return QStringLiteral("update jxc_station set st_seen=") + SqlDialect::nowSecondsSql(engine)
+           + QStringLiteral(",st_beats=coalesce(st_beats,0)+1 where st_token=?");
+}
+
+// The holds this program watched: the beat count it last read of each, and when, on its own clock,
+// it first read that count.
+struct Watched {
+    qint64 beats = 0;
+    qint64 sinceMs = 0;
+};
+QMutex g_watchLock;
+QHash<QString, Watched> g_watched;
+std::function<qint64()> g_watchClock;
+
+qint64 watchNow()
+{
+    if (g_watchClock)
+        return g_watchClock();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 }  // namespace
 
@@ -174,8 +205,7 @@ private:
                         return true;
             }
             QSqlQuery q(db);
-            if (!q.prepare(QStringLiteral("update jxc_station set st_seen=") + SqlDialect::nowSecondsSql(target.engine)
-                           + QStringLiteral(" where st_token=?")))
+            if (!q.prepare(beatSql(target.engine)))
                 return true;
             q.addBindValue(token);
             if (!q.exec()) {
@@ -192,10 +222,44 @@ private:
     ConnectionThread m_conn;
 };
 
-QString StationHold::heldSql(const QString& program, const QString& markExpr)
+QList<int> StationHold::runningMarks(const QString& program)
 {
-    return QStringLiteral("exists (select 1 from jxc_station h where h.st_program='%1' and h.st_mark=%2 and h.st_seen>=%3-%4)")
-        .arg(program, markExpr, now(), QString::number(staleSeconds()));
+    struct Row {
+        int mark;
+        QString key;
+        qint64 beats;
+        bool gone;
+    };
+    QList<Row> rows;
+    const QString boot = thisBoot();
+    QSqlQuery& q = openSelect(QStringLiteral("select st_mark,st_token,id,coalesce(st_beats,0),st_boot,st_pid from jxc_station where st_program=?"),
+                              {program});
+    while (q.next())
+        rows << Row{q.value(0).toInt(), q.value(1).toString() + QLatin1Char('/') + q.value(2).toString(), q.value(3).toLongLong(),
+                    !boot.isEmpty() && q.value(4).toString() == boot.left(64) && processGone(q.value(5).toLongLong())};
+    q.finish();
+    const qint64 at = watchNow();
+    const qint64 still = qint64(staleSeconds()) * 1000;
+    QList<int> running;
+    QSet<QString> seen;
+    const QMutexLocker lock(&g_watchLock);
+    for (const Row& r : rows) {
+        seen.insert(r.key);
+        auto it = g_watched.find(r.key);
+        if (it == g_watched.end() || it->beats != r.beats)
+            it = g_watched.insert(r.key, Watched{r.beats, at});
+        if (!r.gone && at - it->sinceMs < still)
+            running << r.mark;
+    }
+    for (auto it = g_watched.begin(); it != g_watched.end();)
+        it = seen.contains(it.key()) ? std::next(it) : g_watched.erase(it);
+    return running;
+}
+
+void StationHold::setWatchClock(std::function<qint64()> msNow)
+{
+    const QMutexLocker lock(&g_watchLock);
+    g_watchClock = std::move(msNow);
 }
 
 int StationHold::beatMs() { return g_beatMs; }
@@ -299,16 +363,36 @@ void StationHold::beat()
     if (inTransaction())
         return;
     try {
-        if (execSql(QStringLiteral("update jxc_station set st_seen=") + now() + QStringLiteral(" where st_token=?"), {m_token}) > 0)
+        if (execSql(beatSql(dm()->engine()), {m_token}) > 0)
             return;
         // The row went: taken again while the mark is free. Another program that took it meanwhile
-        // keeps it; this one has its windows open on it and works on.
+        // (this one paused past the stale time) keeps it with what was written under it; this one
+        // goes on under the station's first mark nobody holds, never beside it.
+        int mark = m_mark;
         runInTransaction([&] {
             lockHolds();
             forgetEnded(m_token, {});
-            if (!heldByOthers(m_program, m_token).contains(m_mark))
-                writeRow(m_mark, m_program, m_token);
+            const QList<int> taken = heldByOthers(m_program, m_token);
+            mark = m_mark;
+            if (taken.contains(mark)) {
+                mark = 0;
+                for (int m : stationMarks())
+                    if (!taken.contains(m)) {
+                        mark = m;
+                        break;
+                    }
+                if (mark == 0)
+                    mark = drawSpareStationMark(taken);
+            }
+            writeRow(mark, m_program, m_token);
         });
+        if (mark != m_mark) {
+            const int from = m_mark;
+            m_mark = mark;
+            setStationMark(mark);
+            if (m_moved)
+                m_moved(from, mark);
+        }
     } catch (const DbError&) {
         // The next beat tries again; the row stays fresh for several beats.
     }

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 class TF_DataModule;
@@ -18,6 +19,8 @@ class HoldBeat;
 // belongs to a program that ended without letting go (killed, its machine off), and so does one of
 // this very boot of this machine whose process is gone, or one this station took in an earlier boot
 // of this machine and no program has refreshed since (a crash): its mark is free again at once.
+// Each refresh counts a beat (st_beats), so another program can tell a running one by its own clock
+// alone (runningMarks), whatever the clock of the machine that stamped the row says.
 class StationHold : public QObject {
 public:
     // How often a running program refreshes its row.
@@ -44,18 +47,27 @@ public:
     // is held, and makes it stationMark(). Taken again, it keeps its mark while that is still
     // its own. Returns the mark; throws DbError and holds nothing when the database refuses.
     int take();
-    // Refreshes the row; a row lost meanwhile (a restore put back an older table) is taken again
-    // when nobody else took its mark. Runs every beatMs() on a connection and a thread of its own,
-    // so a long posting or a dialog of the program never holds it up; a failure waits for the next.
+    // Refreshes the row; a row lost meanwhile (a restore put back an older table, a pause long
+    // enough for another program to free it) is taken again while nobody else took its mark, and
+    // otherwise the program goes on under a spare mark of the station (told by markMoved), so two
+    // programs never work under one mark. Runs every beatMs() on a connection and a thread of its
+    // own, so a long posting or a dialog of the program never holds it up; a failure waits for the next.
     void beat();
+    // Told on the program's own thread when a beat found the mark taken and moved it to `to`:
+    // stationMark() is `to` from then on, and what was written under `from` stays with its holder.
+    void onMarkMoved(std::function<void(int from, int to)> told) { m_moved = std::move(told); }
     // The row goes; nothing when none is held. Throws DbError.
     void release();
 
     int mark() const { return m_mark; }
 
-    // An SQL condition: a running program of the kind holds the mark `markExpr`, its row refreshed
-    // within staleSeconds().
-    static QString heldSql(const QString& program, const QString& markExpr);
+    // The marks of the kind held by a program that may be running, as this program judges it on its
+    // own clock: a hold whose beat count it saw stand still for staleSeconds() is a program's that
+    // ended, as is one of this machine's boot whose process is gone; one first seen now, or whose
+    // count moved since, may be running. No stamp another machine's clock wrote is compared.
+    static QList<int> runningMarks(const QString& program);
+    // Tests play this program's clock (milliseconds, any origin); empty gives back the steady clock.
+    static void setWatchClock(std::function<qint64()> msNow);
 
     // Tests play a boot of the machine: its id and the seconds since it began; an empty id ends
     // the play.
@@ -71,4 +83,5 @@ private:
     int m_mark = 0;
     QTimer m_beat;  // the beat when no second connection can share the database (SQLite in memory)
     std::unique_ptr<HoldBeat> m_thread;
+    std::function<void(int, int)> m_moved;
 };

@@ -2,12 +2,20 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "core/db/datamodule.h"
 #include "core/db/dbo.h"
 #include "core/db/dcomm.h"
 #include "core/db/ledgerdays.h"
 #include "core/db/schema/schema.h"
+#include "core/doc/dockind.h"
+#include "core/doc/dockinds.h"
+#include "core/doc/docsource.h"
+#include "core/doc/stationlines.h"
+#include "core/ledger/posting.h"
+#include "core/sysvars.h"
 #include "core/ledger/hyjf.h"
 #include "platform/sqldialect.h"
 #include "platform/sqldialect_runtime.h"
@@ -134,6 +142,9 @@ void upgradeShapes(const Progress& progress)
     // And the marks running programs hold, and the tills' shifts.
     createTableIfMissing(QStringLiteral("jxc_station"));
     createTableIfMissing(QStringLiteral("jxc_posshift"));
+    // So did the beats counted on a hold.
+    if (!hasColumn(QStringLiteral("jxc_station"), QStringLiteral("st_beats")))
+        addMissingColumns(QStringLiteral("jxc_station"), {QStringLiteral("st_beats")});
     // Whether a shift ended with its handover came later; a shift from before reads as handed over.
     if (!hasColumn(QStringLiteral("jxc_posshift"), QStringLiteral("sh_handed")))
         addMissingColumns(QStringLiteral("jxc_posshift"), {QStringLiteral("sh_handed")});
@@ -249,6 +260,41 @@ void emptyNullTexts(const Progress& progress)
     }
 }
 
+// The version before the return headers kept their cent stated a return's refund by another rule
+// (the last goods took the source's whole rest, goods of a notice were cut to a sale it names not)
+// and wrote difference lines without their station.
+bool returnsStatedEarlier()
+{
+    for (const DocKind* k : {&xsthKind(), &cgthKind()})
+        if (SqlDialect::tableExists(dm()->ADOConn(), k->header) && !hasColumn(k->header, QStringLiteral("th_wcje")))
+            return true;
+    return false;
+}
+
+// Once, in the upgrade's transaction: every entry line takes its entry's station, and every pending
+// return and return entry is stated by this version's rule. The rule reads the parameters, which
+// the login reads only after the upgrade.
+void restateEarlierReturns(const Progress& progress)
+{
+    for (const DocKind* k : docKinds())
+        if (const Schema::TableDef* lines = Schema::table(k->lines);
+            lines && lines->column(QStringLiteral("a_station")) && SqlDialect::tableExists(dm()->ADOConn(), k->lines)
+            && SqlDialect::tableExists(dm()->ADOConn(), k->header))
+            docGiveEntryLinesTheirStation(*k);
+    tell(progress, 0, 0);
+    std::vector<std::pair<const DocKind*, QStringList>> returns;
+    for (const DocKind* k : {&xsthKind(), &cgthKind()})
+        if (SqlDialect::tableExists(dm()->ADOConn(), k->lines) && SqlDialect::tableExists(dm()->ADOConn(), k->header))
+            if (QStringList numbers = storedReturns(*k); !numbers.isEmpty())
+                returns.emplace_back(k, std::move(numbers));
+    if (returns.empty())
+        return;
+    loadSysPara();
+    for (const auto& [kind, numbers] : returns)
+        restateStoredReturns(*kind, numbers);
+    tell(progress, 0, 0);
+}
+
 }  // namespace
 
 void upgradeDatabase(const Progress& progress)
@@ -256,8 +302,15 @@ void upgradeDatabase(const Progress& progress)
     // Two back offices logging in at once on an old file take turns: the second reads the shapes
     // the first left and adds nothing twice. A step that fails leaves the whole upgrade undone.
     changeSchema([&] {
+        const bool restate = returnsStatedEarlier();
+        // Before the headers are altered: a posting that holds the lock and reads them would wait
+        // for the alteration while the restatement waits for the posting.
+        if (restate)
+            lockPostings();
         upgradeShapes(progress);
         emptyNullTexts(progress);
+        if (restate)
+            restateEarlierReturns(progress);
         tell(progress, 0, 0);
         // After the shapes, so every indexed column is there.
         addMissingIndexes(progress);

@@ -288,6 +288,17 @@ QString docStationLine(const QString& alias) { return stationRowsCondition(alias
 
 QVariant docStationValue() { return stationMark(); }
 
+void docGiveEntryLinesTheirStation(const DocKind& kind)
+{
+    const QString l = kind.lines, n = kind.lineColumn();
+    const QString stated = QStringLiteral("from %1 s where s.%2=%1.%2 and coalesce(s.a_station,0)<>0").arg(l, n);
+    execSql(QStringLiteral("update %1 set a_station=(select o.a_station from %1 o where o.id=(select min(s.id) %2)) where "
+                           "coalesce(a_station,0)=0 and substr(%3,1,2)=? and not exists (select 1 from %4 h where h.%5=%1.%3) and "
+                           "exists (select 1 %2)")
+                .arg(l, stated, n, kind.header, kind.number),
+            {kind.prefix});
+}
+
 QString docOpeningNumber(const DocKind& kind)
 {
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));

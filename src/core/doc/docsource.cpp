@@ -409,14 +409,50 @@ void restateReturnRefund(const DocKind& kind, const QString& number)
         lockPostings();
         // A window holds its own copy of the kind: known by its lines.
         const bool customer = kind.lines == xsthKind().lines;
+        if (getSqlVariant(QStringLiteral("select 1 from %1 where %2=? and coalesce(%3,0)<>0").arg(kind.header, kind.number, kind.status),
+                          {number})
+                .isValid())
+            return;
         const ReturnLink link = returnLinkOf(kind, number);
-        if (link.names != (customer ? LinkNames::Sale : LinkNames::Receipt) || !docHasGoodsLine(kind, number, false, false)
-            || getSqlVariant(QStringLiteral("select 1 from %1 where %2=? and coalesce(%3,0)<>0").arg(kind.header, kind.number, kind.status),
-                             {number})
-                   .isValid())
+        if (link.names != (customer ? LinkNames::Sale : LinkNames::Receipt)) {
+            // Goods of no sale or receipt come back at their lines: a difference line left from a
+            // source the return no longer names, or from an earlier rule, would take from them.
+            execSql(QStringLiteral("delete from %1 where %2=? and g_sn=?").arg(kind.lines, kind.lineColumn()), {number, kDifferenceGoods});
+            return;
+        }
+        if (!docHasGoodsLine(kind, number, false, false))
             return;
         setReturnYhsp(customer ? xsthKind() : cgthKind(), number,
                       customer ? saleReturnRefund(link.number, number, QStringLiteral("x.gl_djh=?"), {number})
                                : receiptReturnRefund(link.number, number));
+    });
+}
+
+QStringList storedReturns(const DocKind& kind)
+{
+    // A number holding a line another program keeps (the till's) is left to it.
+    const QString foreign = kind.ownLines.isEmpty()
+                                ? QString()
+                                : QStringLiteral(" and not exists (select 1 from %1 t where t.%2=l.%2 and not (%3))")
+                                      .arg(kind.lines, kind.lineColumn(), kind.ownLines);
+    QStringList numbers;
+    QSqlQuery& q = openSelect(QStringLiteral("select distinct l.%1 from %2 l left join %3 h on h.%4=l.%1 where l.g_sn<>? and "
+                                             "substr(l.%1,1,2)=? and (h.%4 is null or coalesce(h.%5,0)=0)")
+                                      .arg(kind.lineColumn(), kind.lines, kind.header, kind.number, kind.status)
+                                  + foreign + QStringLiteral(" order by l.") + kind.lineColumn(),
+                              QVariantList{kDifferenceGoods, kind.prefix} + kind.ownValues);
+    while (q.next())
+        numbers << sqlText(q.value(0));
+    q.finish();
+    return numbers;
+}
+
+void restateStoredReturns(const DocKind& kind, const QStringList& numbers)
+{
+    runInTransaction([&] {
+        for (const QString& number : numbers) {
+            restateReturnRefund(kind, number);
+            docNegateLineTotal(kind, number, kind.head.payable, kind.head.paid);
+        }
     });
 }

@@ -164,5 +164,13 @@ double returnRefund(const ReturnRefundRule& rule, const QString& sourceNumber, c
 
 // A pending return, or a return entry, brought to what it gives back for its lines (the sale's or
 // the receipt's returnRefund) when its lines name a sale or a receipt, under the posting lock, in one
-// transaction. An approved return, one with no goods line or naming no such source is left as it is.
+// transaction. One naming no such source gives back its goods lines and keeps no difference line. An
+// approved return, or one with no goods line, is left as it is.
 void restateReturnRefund(const DocKind& kind, const QString& number);
+
+// The pending returns and return entries of the kind with a goods line, the till's left out (they
+// keep what their drawer paid); and each of `numbers` restated as above, a pending one's header
+// following its lines as a line change has it follow (docNegateLineTotal), in one transaction.
+// For the upgrade, once, where it finds returns an earlier rule stated.
+QStringList storedReturns(const DocKind& kind);
+void restateStoredReturns(const DocKind& kind, const QStringList& numbers);

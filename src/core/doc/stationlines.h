@@ -12,3 +12,8 @@
 // docStationValue() where it stands.
 QString docStationLine(const QString& alias = {});
 QVariant docStationValue();
+
+struct DocKind;
+// An entry line of the kind written without a station (an earlier version's difference line) takes
+// that of its entry's first line that has one, so it stays with that entry. For the upgrade.
+void docGiveEntryLinesTheirStation(const DocKind& kind);

@@ -1289,10 +1289,11 @@ std::vector<TableDef> defineTables()
         });
 
     // The station marks running programs hold (core/db/stationhold.h): one row a program, gone
-    // when it ends; a row its program no longer refreshes is passed over.
+    // when it ends; a row its program no longer refreshes is passed over. Each refresh stamps it
+    // and counts a beat.
     table("jxc_station")
         .i("st_mark").v("st_program", 16).v("st_token", 40).v("st_machine", 64).v("st_boot", 64)
-        .nv("st_host", 128).i("st_pid").n("st_seen")
+        .nv("st_host", 128).i("st_pid").n("st_seen").i("st_beats")
         .unique("st_mark,st_program");
 
     table("jxc_backup")
