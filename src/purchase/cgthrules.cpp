@@ -108,8 +108,8 @@ double returnBatchStock(const QString& gSn, const QString& ckSn, const QString& 
 
 RuleCheck returnLineCheck(const QString& gSn, const QString& ckSn, const LineValues& v, double batchStock, const QStringList& agreed)
 {
-    if (v.calc.q <= 0)
-        return RuleCheck::refused(QStringLiteral("数量不能为0或负数！"));
+    if (const QString refused = quantityRefusal(v.calc.q); !refused.isEmpty())
+        return RuleCheck::refused(refused);
     if (v.calc.p < 0 || v.calc.pt < 0)
         return RuleCheck::refused(QStringLiteral("单价不能为负数！"));
     const double inBase = v.calc.q * goodsUnitFactor(gSn, v.unit);
@@ -127,6 +127,8 @@ RuleCheck returnLineCheck(const QString& gSn, const QString& ckSn, const LineVal
 
 void writeReturnLine(qint64 id, const QString& gSn, const LineValues& typed, const QString& pendingNumber)
 {
+    if (const QString refused = quantityRefusal(typed.calc.q); !refused.isEmpty())
+        throw DbError(refused);
     const LineValues v = fittedLine(typed);
     const LineCalc& c = v.calc;
     const double f = goodsUnitFactor(gSn, v.unit);

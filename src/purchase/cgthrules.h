@@ -69,7 +69,8 @@ double returnBatchStock(const QString& gSn, const QString& ckSn, const QString& 
 // which must exist with all four batch values. Given the questions agreed to so far (rulecheck.h).
 RuleCheck returnLineCheck(const QString& gSn, const QString& ckSn, const LineValues& v, double batchStock, const QStringList& agreed);
 
-// Writes the values into a return line (entry or pending return).
+// Writes the values into a return line (entry or pending return); a quantity of 0 or less is
+// refused (DbError, quantityRefusal).
 void writeReturnLine(qint64 id, const QString& gSn, const LineValues& v, const QString& pendingNumber = {});
 
 // The goods a return may take from the warehouse: with csCt on those the supplier delivered into

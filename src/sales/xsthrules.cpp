@@ -248,18 +248,27 @@ QString xsthBatchesSql(const QString& gSn, const QString& ckSn, const QString& k
     return sql;
 }
 
-DocOutcome xsthLineCheck(const QString& gSn, const QString& ckSn, const XsthLineValues& v, const QStringList& answered)
+QString xsthQuantityRefusal(double quantity)
+{
+    // A negative quantity would take the goods out of stock on approval instead of bringing them
+    // back; a line of none brings nothing back and would still be approved as a return.
+    if (quantity < 0)
+        return QStringLiteral("退货数量不能小于0！");
+    if (quantity < 5e-7)
+        return QStringLiteral("退货数量必须大于0！");
+    return {};
+}
+
+DocOutcome xsthLineCheck(const QString& gSn, const QString& ckSn, const XsthLineValues& v, const QStringList&)
 {
     const auto refused = [](const QString& text) { return DocOutcome{DocResult::Refused, text}; };
-    // A negative quantity would take the goods out of stock on approval instead of bringing them back.
     if (v.quantity < 0)
-        return refused(QStringLiteral("退货数量不能小于0！"));
+        return refused(xsthQuantityRefusal(v.quantity));
     // A negative price would book the line as goods going out in every reader of the lines.
     if (v.price < 0 || v.taxPrice < 0)
         return refused(QStringLiteral("退货单价不能小于0！"));
-    const QString zero = QStringLiteral("退货数量必须大于0！");
-    if (v.quantity == 0 && !answered.contains(zero))
-        return {DocResult::Question, zero};
+    if (const QString q = xsthQuantityRefusal(v.quantity); !q.isEmpty())
+        return refused(q);
     if (v.yxq.isEmpty())
         return refused(QStringLiteral("该批号在库存中不存在，请确认批号是否正确！"));
     const QString ph = filterStr(v.ph.trimmed());
@@ -272,6 +281,8 @@ DocOutcome xsthLineCheck(const QString& gSn, const QString& ckSn, const XsthLine
 
 void writeXsthLine(qint64 id, const QString& gSn, const QString& ckSn, const XsthLineValues& v, const QString& pendingNumber)
 {
+    if (const QString refused = xsthQuantityRefusal(v.quantity); !refused.isEmpty())
+        throw DbError(refused);
     QStringList sets;
     QVariantList values;
     const QVariantMap fields = lineFields(QStringLiteral("th"), gSn, ckSn, v);
@@ -294,6 +305,8 @@ void writeXsthLine(qint64 id, const QString& gSn, const QString& ckSn, const Xst
 
 void writeXsthBasketRow(qint64 rowId, const QString& gSn, const QString& ckSn, const XsthLineValues& v)
 {
+    if (const QString refused = xsthQuantityRefusal(v.quantity); !refused.isEmpty())
+        throw DbError(refused);
     QVariantMap row = lineFields(QStringLiteral("ts"), gSn, ckSn, v);
     if (rowId != 0) {
         updateRow(QStringLiteral("jxc_tempspxf2"), rowId, row);

@@ -132,15 +132,19 @@ XsthUnitPrice xsthUnitPrice(const QString& gSn, const QString& khSn, const QStri
 // Columns: g_sn, g_name, t_sl, t_jhrq, t_ph, t_yxq, t_scrq, t_mjph, g_lsj.
 QString xsthBatchesSql(const QString& gSn, const QString& ckSn, const QString& khSn, QVariantList* params);
 
-// The editor's OK checks in order: a negative quantity is refused, a quantity of 0 is a question
-// ("退货数量必须大于0！") until it is among `answered`, then the batch must exist in the batch
-// stock of the warehouse with its expiry. Done when the line may be written.
+// Why a return line of `quantity` cannot be written: "退货数量不能小于0！" below 0,
+// "退货数量必须大于0！" at 0; empty above. Asked by the editor's check and by every line writer.
+QString xsthQuantityRefusal(double quantity);
+
+// The editor's OK checks in order: a negative quantity, a negative price and a quantity of 0 are
+// refused, then the batch must exist in the batch stock of the warehouse with its expiry. Done
+// when the line may be written.
 DocOutcome xsthLineCheck(const QString& gSn, const QString& ckSn, const XsthLineValues& v, const QStringList& answered = {});
 
 // Writes the values into a line of the entry or of a pending return (which must still be
 // pending; its amounts are rewritten then), or into the operator's basket (`rowId` 0 appends).
-// A line naming a sale line is refused (DbError) when the return would take more of that line
-// than is left of it (returnLinesRefusal).
+// A quantity of 0 or less is refused (DbError, xsthQuantityRefusal); a line naming a sale line
+// also when the return would take more of that line than is left of it (returnLinesRefusal).
 void writeXsthLine(qint64 id, const QString& gSn, const QString& ckSn, const XsthLineValues& v, const QString& pendingNumber = {});
 void writeXsthBasketRow(qint64 rowId, const QString& gSn, const QString& ckSn, const XsthLineValues& v);
 

@@ -215,7 +215,7 @@ int markSpxsApproved(QSqlDatabase db, const QString& djh, const QString& checker
         sql = QStringLiteral("update jxc_lsxsd set ls_status=1, ls_checker=?, ls_chkrq=?, ls_jsfs=?, ls_sfje=?, ls_kmmc=?, ls_note=?, "
                              "ls_yhje=");
         params << confirmed->jsfs << confirmed->sfje << sqlStr(confirmed->kmmc)
-               << fitText(filterStr2(confirmed->note.trimmed()), kDocNoteWidth);
+               << docNoteText(confirmed->note);
         if (confirmed->jsfs == 0) {
             sql += QStringLiteral("coalesce(ls_yfje,0)-?");
             params << confirmed->sfje;
@@ -250,7 +250,7 @@ int markXsthApproved(QSqlDatabase db, const QString& djh, const QString& checker
     if (confirmed) {
         sql += QStringLiteral(", th_sfje=?, th_kmmc=?, th_note=?");
         params << -confirmed->refund << sqlStr(confirmed->kmmc)
-               << fitText(filterStr2(confirmed->note.trimmed()), kDocNoteWidth);
+               << docNoteText(confirmed->note);
     }
     sql += QStringLiteral(" where gl_djh=? and coalesce(th_status,0)=0");
     params << djh;
