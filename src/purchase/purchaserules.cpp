@@ -206,7 +206,7 @@ QString saveCgjh(const QString& shownNumber, const EntryFigures& seen, const Cgj
                                               {"j_yfje", storedPayable},
                                               {"j_sfje", paid},
                                               {"u_sn", s(h.uSn)},
-                                              {"j_note", docNoteText(h.note)},
+                                              {"j_note", fitText(h.note.trimmed(), kDocNoteWidth)},
                                               {"j_sn2", typed("j_sn2", h.djh2)},
                                               {"a_name", s(adminName)},
                                               {"j_status", 0},

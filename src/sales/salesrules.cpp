@@ -264,7 +264,7 @@ QString saveSpxs(const QString& shownNumber, const EntryFigures& seen, const Spx
         row.ckSn = h.ckSn;
         row.uSn = h.uSn;
         row.date = h.date;
-        row.note = docNoteText(h.note);
+        row.note = fitText(h.note.trimmed(), kDocNoteWidth);
         row.yfje = storedReceivable;
         row.sfje = received;
         row.jsfs = h.jsfs;

@@ -113,7 +113,7 @@ QString saveSpdd(const QString& shownNumber, const EntryFigures& seen, const Doc
                              {"ls_yfje", receivable},
                              {"ls_sfje", received},
                              {"u_sn", s(h.uSn)},
-                             {"ls_note", docNoteText(h.note)},
+                             {"ls_note", fitText(h.note.trimmed(), kDocNoteWidth)},
                              {"a_name", s(adminName)},
                              {"gl_djh2", fitText(k.header, QStringLiteral("gl_djh2"), h.djh2.trimmed())},
                              {"ls_yhje", 0},

@@ -504,8 +504,6 @@ void docDropEntryLines(const DocKind& kind, const QString& number, const QString
 
 void docDiscardEntry(const DocKind& kind, const QString& number) { docDropEntryLines(kind, number, {}, {}); }
 
-QString docNoteText(const QString& typed) { return fitText(typed.trimmed(), kDocNoteWidth); }
-
 QString docSaveQuestion(const DocKind& kind)
 {
     if (isTrue(csShdj))

@@ -241,9 +241,6 @@ void docDropEntryLines(const DocKind& kind, const QString& number, const QString
 // The remark of a document entered in the back office keeps its first 100 characters (of the
 // column's 200) on saving and on approving alike, so approving never shortens a saved remark.
 constexpr int kDocNoteWidth = 100;
-// The remark as a header stores it, saved or confirmed at approval alike: as typed (every value is
-// bound, so nothing needs escaping), trimmed and cut to kDocNoteWidth.
-QString docNoteText(const QString& typed);
 
 // A document header as the entry tab fills it.
 struct DocEntryHeader {

@@ -173,7 +173,7 @@ QString docSaveReturn(const DocKind& kind, const ReturnSource& source, const QSt
                                 {kind.head.paid, roundStored(-h.sfje)},
                                 {kind.head.paidSince, 0},
                                 {kind.head.handler, s(h.uSn)},
-                                {kind.head.note, docNoteText(h.note)},
+                                {kind.head.note, fitText(h.note.trimmed(), kDocNoteWidth)},
                                 {kind.status, 0},
                                 {kind.checker, QStringLiteral("")},
                                 {kind.checkDate, QStringLiteral("")},

@@ -101,7 +101,7 @@ int markCgthApproved(QSqlDatabase db, const QString& djh, const QString& checker
     QVariantList params{checker, date};
     if (confirmed) {
         sql += QStringLiteral(", th_sfje=?, th_note=?, th_kmmc=?");
-        params << -confirmed->sfje << docNoteText(confirmed->note)
+        params << -confirmed->sfje << fitText(confirmed->note.trimmed(), kDocNoteWidth)
                << confirmed->kmmc;
     }
     sql += QStringLiteral(" where gl_djh=? and coalesce(th_status,0)=0");
