@@ -110,8 +110,6 @@ double returnBatchStock(const QString& gSn, const QString& ckSn, const QString& 
 
 RuleCheck returnLineCheck(const QString& gSn, const QString& ckSn, const LineValues& v, double batchStock, const QStringList& agreed)
 {
-    if (v.calc.q == 0)
-        return RuleCheck::refused(supplierReturnWords().quantity);
     if (const QString r = lineFiguresRefusal(v.calc.q, {v.calc.p, v.calc.pt}, supplierReturnWords()); !r.isEmpty())
         return RuleCheck::refused(r);
     const double inBase = v.calc.q * goodsUnitFactor(gSn, v.unit);

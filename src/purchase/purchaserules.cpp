@@ -293,10 +293,12 @@ QString storedExpiry(const LineValues& v)
     return v.ph.trimmed().isEmpty() ? QStringLiteral("0000-00") : v.yxq;
 }
 
+QString quantityRefusal(double quantity) { return quantity < 5e-7 ? QStringLiteral("数量不能为0或负数！") : QString(); }
+
 QString lineRefusal(const QString& gSn, const LineValues& v)
 {
-    if (v.calc.q <= 0)
-        return QStringLiteral("数量不能为0或负数！");
+    if (const QString refused = quantityRefusal(v.calc.q); !refused.isEmpty())
+        return refused;
     const QString batch = filterStr(v.ph.trimmed());
     if (batch.isEmpty())
         return {};
@@ -333,6 +335,8 @@ void writeReceiptLine(qint64 id, const QString& gSn, const LineValues& typed, co
 
 void appendBasketRow(const QString& gSn, const LineValues& typed)
 {
+    if (const QString refused = quantityRefusal(typed.calc.q); !refused.isEmpty())
+        throw DbError(refused);
     const LineValues v = fittedLine(typed);
     const LineCalc& c = v.calc;
     const double f = goodsUnitFactor(gSn, v.unit);
@@ -358,6 +362,8 @@ void appendBasketRow(const QString& gSn, const LineValues& typed)
 
 void writeBasketRow(qint64 id, const QString& gSn, const LineValues& typed)
 {
+    if (const QString refused = quantityRefusal(typed.calc.q); !refused.isEmpty())
+        throw DbError(refused);
     const LineValues v = fittedLine(typed);
     const LineCalc& c = v.calc;
     const double f = goodsUnitFactor(gSn, v.unit);

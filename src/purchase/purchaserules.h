@@ -131,13 +131,18 @@ struct LineValues {
 // The expiry stored for the values: "0000-00" when the batch is empty.
 QString storedExpiry(const LineValues& v);
 
+// "数量不能为0或负数！" for a line quantity of 0 or less, else empty: no receipt or return line
+// moves nothing. Asked by the line checks and by the line and basket writers.
+QString quantityRefusal(double quantity);
+
 // Why the values cannot be written, in the operator's words; empty when they can.
 // A batch known in the batch stock of any warehouse must keep its expiry.
 QString lineRefusal(const QString& gSn, const LineValues& v);
 
 // Writes the values into a receipt line (entry tab or pending receipt).
 void writeReceiptLine(qint64 id, const QString& gSn, const LineValues& v, const QString& pendingNumber = {});
-// Appends a row of the picker's basket for the operator, or rewrites one.
+// Appends a row of the picker's basket for the operator, or rewrites one; a quantity of 0 or
+// less is refused (DbError).
 void appendBasketRow(const QString& gSn, const LineValues& v);
 void writeBasketRow(qint64 id, const QString& gSn, const LineValues& v);
 

@@ -250,14 +250,11 @@ QString xsthBatchesSql(const QString& gSn, const QString& ckSn, const QString& k
     return sql;
 }
 
-DocOutcome xsthLineCheck(const QString& gSn, const QString& ckSn, const XsthLineValues& v, const QStringList& answered)
+DocOutcome xsthLineCheck(const QString& gSn, const QString& ckSn, const XsthLineValues& v, const QStringList&)
 {
     const auto refused = [](const QString& text) { return DocOutcome{DocResult::Refused, text}; };
     if (const QString r = lineFiguresRefusal(v.quantity, {v.price, v.taxPrice}, customerReturnWords()); !r.isEmpty())
         return refused(r);
-    const QString zero = QStringLiteral("退货数量必须大于0！");
-    if (v.quantity == 0 && !answered.contains(zero))
-        return {DocResult::Question, zero};
     if (v.yxq.isEmpty())
         return refused(QStringLiteral("该批号在库存中不存在，请确认批号是否正确！"));
     const QString ph = filterStr(v.ph.trimmed());

@@ -133,9 +133,8 @@ XsthUnitPrice xsthUnitPrice(const QString& gSn, const QString& khSn, const QStri
 QString xsthBatchesSql(const QString& gSn, const QString& ckSn, const QString& khSn, QVariantList* params);
 
 // The editor's OK checks in order: the figures (lineFiguresRefusal in a customer return's words: a
-// negative, non-finite or absurd quantity or price is refused), a quantity of 0 is a question
-// ("退货数量必须大于0！") until it is among `answered`, then the batch must exist in the batch
-// stock of the warehouse with its expiry. Done when the line may be written.
+// negative, non-finite or absurd quantity or price, or a quantity of 0, is refused), then the batch
+// must exist in the batch stock of the warehouse with its expiry. Done when the line may be written.
 DocOutcome xsthLineCheck(const QString& gSn, const QString& ckSn, const XsthLineValues& v, const QStringList& answered = {});
 
 // Writes the values into a line of the entry or of a pending return (which must still be

@@ -736,3 +736,37 @@ TEST_F(PendingPaidTest, TheDialogBooksNoFigureAnotherStationChangedSinceItRead)
         }
     }
 }
+
+// The remark a clerk typed is stored as typed whichever way the document is approved: the dialog
+// confirms it as it shows it, as 审核全部 leaves it, with its points and every other character the
+// remark box takes.
+TEST_F(PendingPaidTest, TheDialogStoresTheRemarkAsTypedAs审核全部Does)
+{
+    const QString note = QStringLiteral("退回15.70元 (破损1/2盒) ~3天内^`");
+    int serial = 0;
+    for (const Kind& kind : allKinds()) {
+        if (kind.cash == 0)  // an order approves without the dialog
+            continue;
+        for (const bool all : {false, true}) {
+            SCOPED_TRACE(std::string(kind.name) + (all ? ", 审核全部" : ", the dialog"));
+            std::unique_ptr<DocWindow> w = kind.make();
+            w->runModal = approveAsShown;
+            w->runReport = [](const Report&, bool) { return true; };
+            w->FormActivate();
+            const DocKind& k = w->kind();
+            const QString n = k.prefix + QString::number(2506000000 + ++serial);
+            addDocument(kind, k, n, 20.5);
+            execSql(QStringLiteral("update %1 set %2=? where %3=?").arg(k.header, k.head.note, k.number), {note, n});
+            w->pendingTab->search();
+            w->pendingTab->select(n);
+            if (all)
+                w->checkAllClick();
+            else
+                w->checkPendingClick();
+            ASSERT_EQ(value(QStringLiteral("select %1 from %2 where %3=?").arg(k.status, k.header, k.number), {n}), 1)
+                << prompt->texts().join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(getSqlValue(QStringLiteral("select %1 from %2 where %3=?").arg(k.head.note, k.header, k.number), {n}), note);
+            prompt->clear();
+        }
+    }
+}

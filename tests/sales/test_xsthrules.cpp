@@ -182,9 +182,9 @@ TEST_F(XsthRulesTest, CustomerOnlyHidesGoodsAndBatchesSoldToOthers)
 }
 
 // The editor's checks and figures: a negative quantity is refused (its approval would take
-// stock out), 0 is asked and written with zero amounts, a batch must match its expiry; a unit of
-// factor 10 counts base units and cost per unit.
-TEST_F(XsthRulesTest, LineChecksRefuseNegativesAskForZeroAndWriteFiguresInBaseUnits)
+// stock out), so is 0 (nothing comes back), a batch must match its expiry; a unit of factor 10
+// counts base units and cost per unit.
+TEST_F(XsthRulesTest, LineChecksRefuseNegativesAndZeroAndWriteFiguresInBaseUnits)
 {
     XsthLineValues v;
     v.unit = QStringLiteral("箱");
@@ -197,14 +197,16 @@ TEST_F(XsthRulesTest, LineChecksRefuseNegativesAskForZeroAndWriteFiguresInBaseUn
     EXPECT_EQ(check().message, QStringLiteral("退货数量不能小于0！"));
     v.quantity = 0;
     const QString zero = QStringLiteral("退货数量必须大于0！");
-    EXPECT_EQ(check().result, DocResult::Question);
+    EXPECT_EQ(check().result, DocResult::Refused);
     EXPECT_EQ(check().message, zero);
-    EXPECT_EQ(check({zero}).result, DocResult::Done);
+    EXPECT_EQ(check({zero}).result, DocResult::Refused) << "no answer lets a line of none through";
+    v.quantity = 1;
+    EXPECT_EQ(check().result, DocResult::Done);
     v.yxq = QStringLiteral("2098-01");
-    EXPECT_EQ(check({zero}).message, QStringLiteral("批号不存在或批号与有效期不匹配！"));
+    EXPECT_EQ(check().message, QStringLiteral("批号不存在或批号与有效期不匹配！"));
     v.yxq.clear();
-    EXPECT_EQ(check({zero}).result, DocResult::Refused);
-    EXPECT_EQ(check({zero}).message, QStringLiteral("该批号在库存中不存在，请确认批号是否正确！"));
+    EXPECT_EQ(check().result, DocResult::Refused);
+    EXPECT_EQ(check().message, QStringLiteral("该批号在库存中不存在，请确认批号是否正确！"));
 
     v.yxq = QStringLiteral("2099-01");
     v.quantity = 2;

@@ -16,6 +16,7 @@
 #include "platform/grid.h"
 #include "purchase/cgth.h"
 #include "purchase/cgthrules.h"
+#include "purchase/purchaserules.h"
 #include "sales/xsth.h"
 #include "sales/xsthrules.h"
 #include "tests/till/tillfixture.h"
@@ -173,13 +174,14 @@ protected:
         writeXsthLine(id, QLatin1String(gSn), QStringLiteral("100001"), v, pending);
     }
 
-    // Goods of no source line, one box of 维生素C at 6.00, through the picker's basket.
-    static void addGoods(const DocKind& k, const QString& number, const QString& pending)
+    // Goods of no source line, one box of 维生素C (or `gSn` of batch `ph`) at 6.00, through the
+    // picker's basket.
+    static void addGoods(const DocKind& k, const QString& number, const QString& pending, const char* gSn = "10000002", const char* ph = "C1")
     {
         // A refused add leaves the basket as it was: each case starts from an empty one.
         execSql(QStringLiteral("delete from jxc_tempspxf2"));
         if (&k == &cgthKind()) {
-            quickAddReturnBasket(QStringLiteral("10000002"), QStringLiteral("100001"));
+            quickAddReturnBasket(QLatin1String(gSn), QStringLiteral("100001"));
             execSql(QStringLiteral("update jxc_tempspxf2 set ts_dj=6, ts_zje=6, ts_je=6, ts_taxdj=6"));
             if (pending.isEmpty())
                 copyReturnBasketToEntry(number, today(), nullptr);
@@ -192,10 +194,10 @@ protected:
         v.price = 6;
         v.quantity = 1;
         v.priceChanged();
-        v.ph = QStringLiteral("C1");
+        v.ph = QLatin1String(ph);
         v.yxq = QStringLiteral("2028-01");
         v.scrq = QStringLiteral("2025-02-01");
-        writeXsthBasketRow(0, QStringLiteral("10000002"), QStringLiteral("100001"), v);
+        writeXsthBasketRow(0, QLatin1String(gSn), QStringLiteral("100001"), v);
         transferXsthBasket(number, today(), pending);
     }
 
@@ -412,6 +414,109 @@ TEST_F(ReturnRefundTest, AReceiptsDifferenceLineDeletedInTheWindowIsStatedAgain)
     const DocApproval shown{1, 80, QStringLiteral("现金"), {}};
     ASSERT_EQ(approveDocument(cgthKind(), saved, {.confirmed = &shown, .answeredAll = true}).result, DocResult::Done);
     EXPECT_NEAR(cash() - cashBefore, 80, 5e-7);
+}
+
+// Goods the source never had, added to its whole return in the entry or on the pending tab, are
+// refused naming them as not on it, for a ticket, a sale and a receipt alike; nothing is booked.
+TEST_F(ReturnRefundTest, GoodsTheSourceNeverHadAreRefusedAsNotOnIt)
+{
+    goods("10000003", "板蓝根颗粒", "6901003", "BLGKL", 12.35, 1);
+    batch("10000003", "C1", "2025-02-01", "2028-01", 20);
+    int n = 0;
+    for (const Source s : {Source::Ticket, Source::Sale, Source::Receipt}) {
+        for (const bool pending : {false, true}) {
+            SCOPED_TRACE(std::string(s == Source::Ticket ? "ticket" : s == Source::Sale ? "sale" : "receipt") + (pending ? ", pending tab" : ", entry"));
+            const QString source = s == Source::Ticket ? ticket() : s == Source::Sale ? sale(++n) : receipt(++n);
+            const double stockBefore = stock(), cashBefore = cash();
+            std::unique_ptr<ReturnWindow> w = wholeReturn(s, source);
+            Return r{s == Source::Receipt ? cgthKind() : xsthKind(), w->lsn->text(), {}};
+            try {
+                if (pending)
+                    r.number = save(r.kind, r.number, source);
+                addGoods(r.kind, r.number, pending ? r.number : QString(), "10000003");
+                if (!pending)
+                    r.number = save(r.kind, r.number, source);
+            } catch (const DbError& e) {
+                r.refusal = e.message();
+            }
+            EXPECT_EQ(r.refusal, QStringLiteral("商品“10000003”不在") + (s == Source::Receipt ? QStringLiteral("进货单") : QStringLiteral("销售单"))
+                                     + QStringLiteral("“") + source + QStringLiteral("”中，不能退货！"));
+            if (pending)
+                EXPECT_FALSE(getSqlVariant(QStringLiteral("select 1 from %1 where gl_djh=? and g_sn='10000003'").arg(r.kind.lines), {r.number}).isValid())
+                    << "the refused add leaves the return as it was";
+            else
+                docDiscardEntry(r.kind, r.number);
+            EXPECT_NEAR(stock(), stockBefore, 5e-7);
+            EXPECT_NEAR(cash(), cashBefore, 5e-7);
+        }
+    }
+}
+
+// A line of none brings nothing back: each writer of a return's lines refuses it, on both sides, in
+// the entry, on the pending tab and in the picker's basket, and leaves the line as it was.
+TEST_F(ReturnRefundTest, EveryReturnLineWriterRefusesAQuantityOfNone)
+{
+    for (const Source s : {Source::Sale, Source::Receipt}) {
+        const bool receipt = s == Source::Receipt;
+        const DocKind& k = receipt ? cgthKind() : xsthKind();
+        const QString refusal = receipt ? QStringLiteral("数量不能为0或负数！") : QStringLiteral("退货数量必须大于0！");
+        const QString source = receipt ? receipt(1) : sale(1);
+        std::unique_ptr<ReturnWindow> w = wholeReturn(s, source);
+        QString number = w->lsn->text();
+        const auto writeNone = [&](qint64 id, const QString& pending) {
+            if (receipt) {
+                LineValues v;
+                v.unit = QStringLiteral("盒");
+                v.calc.p = v.calc.pt = 14;
+                v.ph = QStringLiteral("R1");
+                v.yxq = QStringLiteral("2028-01");
+                v.scrq = QStringLiteral("2025-01-01");
+                if (id < 0)
+                    appendBasketRow(QStringLiteral("10000001"), v);
+                else
+                    writeReturnLine(id, QStringLiteral("10000001"), v, pending);
+                return;
+            }
+            XsthLineValues v;
+            v.unit = QStringLiteral("盒");
+            v.price = 9;
+            v.discount = 0.87;
+            v.priceChanged();
+            v.ph = QStringLiteral("A1");
+            v.yxq = QStringLiteral("2027-06");
+            v.scrq = QStringLiteral("2025-01-01");
+            if (id < 0)
+                writeXsthBasketRow(0, QStringLiteral("10000001"), QStringLiteral("100001"), v);
+            else
+                writeXsthLine(id, QStringLiteral("10000001"), QStringLiteral("100001"), v, pending);
+        };
+        for (const char* where : {"entry", "pending tab", "basket"}) {
+            SCOPED_TRACE(std::string(receipt ? "purchase return, " : "customer return, ") + where);
+            const bool pending = std::string(where) == "pending tab", basket = std::string(where) == "basket";
+            if (pending)
+                number = save(k, number, source);
+            const qint64 line = lineOf(k, number, "10000001");
+            const double before = value(QStringLiteral("select th_sl from %1 where id=?").arg(k.lines), {line});
+            execSql(QStringLiteral("delete from jxc_tempspxf2"));
+            QString refused;
+            try {
+                writeNone(basket ? -1 : line, pending ? number : QString());
+            } catch (const DbError& e) {
+                refused = e.message();
+            }
+            EXPECT_EQ(refused, refusal);
+            EXPECT_NEAR(value(QStringLiteral("select th_sl from %1 where id=?").arg(k.lines), {line}), before, 5e-7);
+            EXPECT_NEAR(value(QStringLiteral("select count(*) from jxc_tempspxf2")), 0, 5e-7);
+        }
+    }
+    // The editors' checks say the same before anything is written.
+    XsthLineValues v;
+    v.unit = QStringLiteral("盒");
+    v.ph = QStringLiteral("A1");
+    v.yxq = QStringLiteral("2027-06");
+    const DocOutcome customer = xsthLineCheck(QStringLiteral("10000001"), QStringLiteral("100001"), v, {QStringLiteral("退货数量必须大于0！")});
+    EXPECT_EQ(customer.result, DocResult::Refused);
+    EXPECT_EQ(customer.message, QStringLiteral("退货数量必须大于0！"));
 }
 
 // The return line editor refuses a negative price as it refuses a negative quantity, on both sides.

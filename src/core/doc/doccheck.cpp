@@ -121,11 +121,10 @@ DocResult TF_DocCheck::btnOKClick()
     a.sfje = tsfje->value();
     a.kmmc = comYhzh->currentText();
     a.note = tnote->text();
-    const DocOutcome o =
-        m_setup.approve ? m_setup.approve(number, a)
-                        : answering([&](const ApprovalRequest& r) { return approveDocument(m_setup.kind, number, r); },
-                                    {.confirmed = &a, .read = &m_read},
-                                    [this](const QString& question) { return Prompt::yesNo(question, Prompt::kInfoTitle, this); });
+    // Always with what setDocument() read, so a document changed since is refused, never approved unseen.
+    const DocOutcome o = answering([&](const ApprovalRequest& r) { return approveDocument(m_setup.kind, number, r); },
+                                   {.confirmed = &a, .read = &m_read},
+                                   [this](const QString& question) { return Prompt::yesNo(question, Prompt::kInfoTitle, this); });
     m_outcome = o.result;
     if (o.result == DocResult::Refused) {
         Prompt::info(o.message, Prompt::kSystemTitle, this);

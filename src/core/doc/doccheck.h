@@ -26,8 +26,6 @@ struct DocCheckSetup {
     QString fixedSettlement;                  // the settlement as a text where it cannot change; else the combo
     bool sourceNumber = true;                 // the "原始单号：" row
     std::function<bool()> amountsVisible;
-    // Approves with what the approver confirmed; empty: the approval frame of `kind`.
-    std::function<DocOutcome(const QString& number, const DocApproval& approval)> approve;
 };
 
 // "单据审核确认" of one pending document: the approver confirms or corrects the amount paid or

@@ -321,6 +321,15 @@ QString sourceRefundRefusal(const DocKind& source, const DocKind& ret, const QSt
     const qint64 asked = shownCents(refund), left = std::max<qint64>(0, shownCents(r.left));
     if (asked <= left)
         return {};
+    // Goods the source never had come back at their lines, while its own are held within its lines
+    // (the lines refusal): those goods are what takes the return over.
+    const QString foreign = getSqlValue(QStringLiteral("select b.g_sn from %1 b where b.id=(select min(c.id) from %1 c where c.%2=? and "
+                                                       "c.g_sn<>? and not exists (select 1 from %3 s where s.%4=? and s.g_sn=c.g_sn))")
+                                            .arg(ret.lines, ret.lineColumn(), source.lines, source.lineColumn()),
+                                        {returnNumber, kDifferenceGoods, r.source});
+    if (!foreign.isEmpty())
+        return QStringLiteral("商品“") + foreign + QStringLiteral("”不在") + source.docWord + QStringLiteral("“") + r.source
+               + QStringLiteral("”中，不能退货！");
     return QStringLiteral("退货金额") + QString::number(asked / 100.0, 'f', 2) + QStringLiteral("元超过了") + source.docWord + QStringLiteral("“")
            + r.source + QStringLiteral("”还可退的") + QString::number(left / 100.0, 'f', 2) + QStringLiteral("元，不能退货！");
 }

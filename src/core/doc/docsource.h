@@ -132,8 +132,9 @@ SourceRefund returnSourceRefund(const DocKind& source, const DocKind& ret, const
                                 const std::function<double(const QString& sourceNumber)>& leftOf);
 
 // Why the return gives back more than its source may still give it (returnSourceRefund): its
-// payable, or the refund it pays out, above that in the cents the clerk sees, naming the source. Empty when not, or when its
-// lines name no source.
+// payable, or the refund it pays out, above that in the cents the clerk sees, naming the source;
+// when the return holds goods the source has no line of, naming the first of them as not on it.
+// Empty when not, or when its lines name no source.
 QString sourceRefundRefusal(const DocKind& source, const DocKind& ret, const QString& returnNumber,
                             const std::function<double(const QString& sourceNumber)>& leftOf);
 

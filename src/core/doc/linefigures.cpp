@@ -14,13 +14,15 @@ QString limitText() { return QString::number(qint64(kFigureLimit)); }
 
 const LineFigureWords& customerReturnWords()
 {
-    static const LineFigureWords words{QStringLiteral("退货数量不能小于0！"), QStringLiteral("退货单价不能小于0！")};
+    static const LineFigureWords words{QStringLiteral("退货数量不能小于0！"), QStringLiteral("退货单价不能小于0！"),
+                                        QStringLiteral("退货数量必须大于0！")};
     return words;
 }
 
 const LineFigureWords& supplierReturnWords()
 {
-    static const LineFigureWords words{QStringLiteral("数量不能为0或负数！"), QStringLiteral("单价不能为负数！")};
+    static const LineFigureWords words{QStringLiteral("数量不能为0或负数！"), QStringLiteral("单价不能为负数！"),
+                                        QStringLiteral("数量不能为0或负数！")};
     return words;
 }
 
@@ -39,6 +41,8 @@ QString lineFiguresRefusal(double quantity, std::initializer_list<double> prices
         if (p < 0)
             return words.price;
     }
+    if (quantity < 5e-7)
+        return words.zero;
     if (!figureFits(quantity))
         return QStringLiteral("数量必须小于") + limitText() + QStringLiteral("！");
     for (const double p : prices) {

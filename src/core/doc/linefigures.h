@@ -13,15 +13,16 @@
 struct LineFigureWords {
     QString quantity;  // a quantity below 0
     QString price;     // a price below 0
+    QString zero;      // a quantity of 0: a line that brings nothing back is no line
 };
-// A customer return's: "退货数量不能小于0！", "退货单价不能小于0！".
+// A customer return's: "退货数量不能小于0！", "退货单价不能小于0！", "退货数量必须大于0！".
 const LineFigureWords& customerReturnWords();
 // A purchase return's: "数量不能为0或负数！", "单价不能为负数！".
 const LineFigureWords& supplierReturnWords();
 
 // Why a return's or a return notice's line cannot carry these figures: a quantity or price that is
-// no number, below 0, or with the amount they make not below the limit. Empty when it may. A
-// quantity of 0 is for each editor to decide. Every editor of such lines and every writer of them
+// no number, below 0 (a quantity also at 0), or with the amount they make not below the limit.
+// Empty when it may. Every editor of such lines and every writer of them
 // asks this one check.
 QString lineFiguresRefusal(double quantity, std::initializer_list<double> prices, const LineFigureWords& words);
 // The same as a DbError, for the writers: nothing is written then.

@@ -102,7 +102,7 @@ int markCgjhApproved(QSqlDatabase db, const QString& jSn, const QString& checker
     if (confirmed) {
         sql = QStringLiteral("update jxc_jhd set j_status=1, j_checker=?, j_chkrq=?, j_jsfs=?, j_sfje=?, j_kmmc=?, j_note=?, j_yhje=");
         params << confirmed->jsfs << confirmed->sfje << confirmed->kmmc
-               << fitText(filterStr2(confirmed->note.trimmed()), kDocNoteWidth);
+               << fitText(confirmed->note.trimmed(), kDocNoteWidth);
         if (confirmed->jsfs == 0) {
             sql += QStringLiteral("coalesce(j_yfje,0)-?");
             params << confirmed->sfje;

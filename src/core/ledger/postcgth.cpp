@@ -107,7 +107,7 @@ int markCgthApproved(QSqlDatabase db, const QString& djh, const QString& checker
     QVariantList params{checker, date};
     if (confirmed) {
         sql += QStringLiteral(", th_sfje=?, th_note=?, th_kmmc=?");
-        params << -confirmed->sfje << fitText(filterStr2(confirmed->note.trimmed()), kDocNoteWidth)
+        params << -confirmed->sfje << fitText(confirmed->note.trimmed(), kDocNoteWidth)
                << confirmed->kmmc;
     }
     sql += QStringLiteral(" where gl_djh=? and coalesce(th_status,0)=0");

@@ -220,8 +220,9 @@ int markSpxsApproved(QSqlDatabase db, const QString& djh, const QString& checker
     if (confirmed) {
         sql = QStringLiteral("update jxc_lsxsd set ls_status=1, ls_checker=?, ls_chkrq=?, ls_jsfs=?, ls_sfje=?, ls_kmmc=?, ls_note=?, "
                              "ls_yhje=");
+        // The remark as confirmed, as the save stores it: bound, so nothing in it needs escaping.
         params << confirmed->jsfs << confirmed->sfje << sqlStr(confirmed->kmmc)
-               << fitText(filterStr2(confirmed->note.trimmed()), kDocNoteWidth);
+               << fitText(confirmed->note.trimmed(), kDocNoteWidth);
         if (confirmed->jsfs == 0) {
             sql += QStringLiteral("coalesce(ls_yfje,0)-?");
             params << confirmed->sfje;
@@ -256,7 +257,7 @@ int markXsthApproved(QSqlDatabase db, const QString& djh, const QString& checker
     if (confirmed) {
         sql += QStringLiteral(", th_sfje=?, th_kmmc=?, th_note=?");
         params << -confirmed->refund << sqlStr(confirmed->kmmc)
-               << fitText(filterStr2(confirmed->note.trimmed()), kDocNoteWidth);
+               << fitText(confirmed->note.trimmed(), kDocNoteWidth);
     }
     sql += QStringLiteral(" where gl_djh=? and coalesce(th_status,0)=0");
     params << djh;
