@@ -457,14 +457,14 @@ TEST_F(ReturnRefundTest, GoodsTheSourceNeverHadAreRefusedAsNotOnIt)
 TEST_F(ReturnRefundTest, EveryReturnLineWriterRefusesAQuantityOfNone)
 {
     for (const Source s : {Source::Sale, Source::Receipt}) {
-        const bool receipt = s == Source::Receipt;
-        const DocKind& k = receipt ? cgthKind() : xsthKind();
-        const QString refusal = receipt ? QStringLiteral("数量不能为0或负数！") : QStringLiteral("退货数量必须大于0！");
-        const QString source = receipt ? receipt(1) : sale(1);
+        const bool purchase = s == Source::Receipt;
+        const DocKind& k = purchase ? cgthKind() : xsthKind();
+        const QString refusal = purchase ? QStringLiteral("数量不能为0或负数！") : QStringLiteral("退货数量必须大于0！");
+        const QString source = purchase ? receipt(1) : sale(1);
         std::unique_ptr<ReturnWindow> w = wholeReturn(s, source);
         QString number = w->lsn->text();
         const auto writeNone = [&](qint64 id, const QString& pending) {
-            if (receipt) {
+            if (purchase) {
                 LineValues v;
                 v.unit = QStringLiteral("盒");
                 v.calc.p = v.calc.pt = 14;
@@ -491,7 +491,7 @@ TEST_F(ReturnRefundTest, EveryReturnLineWriterRefusesAQuantityOfNone)
                 writeXsthLine(id, QStringLiteral("10000001"), QStringLiteral("100001"), v, pending);
         };
         for (const char* where : {"entry", "pending tab", "basket"}) {
-            SCOPED_TRACE(std::string(receipt ? "purchase return, " : "customer return, ") + where);
+            SCOPED_TRACE(std::string(purchase ? "purchase return, " : "customer return, ") + where);
             const bool pending = std::string(where) == "pending tab", basket = std::string(where) == "basket";
             if (pending)
                 number = save(k, number, source);

@@ -908,37 +908,3 @@ TEST_F(ReturnSidesTest, TheBusinessAnalysisShowsNothingOfAWholeYuanTicketReturne
 }
 
 }  // namespace
-
-TEST_F(ReturnSidesTest, ZZExploreHalfCent)
-{
-    goods("10000003", "板蓝根颗粒", "6901003", "BLGKL", 12.35, 1);
-    batch("10000003", "B1", "2025-01-01", "2027-01", 200);
-    execSql(QStringLiteral("update jxc_tkc set t_sl=t_sl+200 where g_sn='10000001'"));
-    execSql(QStringLiteral("update jxc_kcsp set kc_sl=kc_sl+200, kc_zsl=kc_zsl+200 where g_sn='10000001'"));
-    screen();
-    rightSj = rightCbj = true;
-    csPosfkws = QStringLiteral("2");
-    for (const char* way : {"1", "0"}) {
-        csXsjgts = QLatin1String(way);
-        for (int i = 0; i < 30; ++i) {
-            const double p3 = 10.01 + 0.37 * i, p1 = 12.5 + 0.11 * i;
-            execSql(QStringLiteral("update jxc_goods set g_sj=?, g_lsj=? where g_sn='10000003'"), {p3, p3});
-            execSql(QStringLiteral("update jxc_goods set g_sj=?, g_lsj=? where g_sn='10000001'"), {p1, p1});
-            form->setInitValue({});
-            const QString sale = sell({QStringLiteral("6901003"), QStringLiteral("6901001")}, 1 + i % 3, {}, QStringLiteral("HY100001"));
-            const double took = value(QStringLiteral("select xj_je from jxc_xjyh where gl_djh=?"), {sale});
-            const double tl = value(QStringLiteral("select sum(ls_zje) from jxc_lsxssp where gl_djh=?"), {sale});
-            const double tg = value(QStringLiteral("select sum(ls_zje) from jxc_lsxssp where gl_djh=? and g_sn<>'00000000'"), {sale});
-            const auto [shown, back] = officeWindowReturn(*prompt, sale, QStringLiteral("10000001"));
-            const QString no = tillCopy(sale);
-            const PosReturnResult r = tillPost(no, sale);
-            const double rl = value(QStringLiteral("select sum(th_zje) from jxc_xsthsp where gl_djh in (?,?)"), {back, r.djh});
-            const double rg = value(QStringLiteral("select sum(th_zje) from jxc_xsthsp where gl_djh in (?,?) and g_sn<>'00000000'"), {back, r.djh});
-            const double refunds = -value(QStringLiteral("select sum(xj_je) from jxc_xjyh where gl_djh in (?,?)"), {back, r.djh});
-            const double hdr = -value(QStringLiteral("select sum(th_yfje) from jxc_xsthd where gl_djh in (?,?)"), {back, r.djh});
-            std::cout << "way " << way << " i " << i << " took " << took << " ticketLines " << tl << " ticketGoods " << tg << " | retLines "
-                      << rl << " retGoods " << rg << " refunds " << refunds << " hdr " << hdr << " " << r.refusal.toStdString()
-                      << ((std::fabs(rl - tl) > 5e-7 || std::fabs(rg - tg) > 5e-7 || std::fabs(refunds - took) > 5e-7) ? "  <<<" : "") << std::endl;
-        }
-    }
-}

@@ -351,7 +351,8 @@ TEST_F(TillShiftTest, ATillStartedAgainShowsTheSaleItsKilledSessionLeft)
 
     TF_PosMainForm& again = screen();
     EXPECT_EQ(again.gldjh->text(), number);
-    EXPECT_EQ(again.Q_Posxs->rowCount(), 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_lsxssp where gl_djh=? and id2=?"), {number, again.sale().mark}), 2);
+    EXPECT_TRUE(again.hasLines());
     EXPECT_NEAR(posTotal(again.sale()).toDouble(), 12.5 + 8.8, 1e-6);
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_lsxssp where gl_djh='XS00000000077'")), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_log where log_note like ?"), {QStringLiteral("%XS00000000077%")}), 1);
