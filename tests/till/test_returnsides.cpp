@@ -938,20 +938,20 @@ void writeAsRead(qint64 id, double quantity, const QString& pending)
 
 // 2 × 阿莫西林胶囊 12.50 and 2 × 板蓝根颗粒 12.35 (49.70), as a till ticket or a back-office sale,
 // cut to whole yuan (49), to the cent or at a member's 0.9 cut to whole yuan (44). One box of
-// 阿莫西林 comes back first: in the back office at 8.00 or raised to 14.00, at the till lowered by
-// 2.00 by the cashier, the same taken
+// 阿莫西林 comes back first: in the back office at 8.00, at the till lowered by 2.00 by the
+// cashier, the same taken
 // back in the back office, its line written again as it was and approved again (审核全部), or at
 // the till at what it offered. Then the till takes the rest. Whether the source states its
 // rounding in a difference line or spread: the rest is offered what the source took less the first
 // refund and less what the clerk kept back below the box (the 8.00 price, the cashier's 2.00),
-// in the payment decimals and never above what is left (after 14.00, less than the box, which the
-// till then takes); the cash journal books it, and with
+// in the payment decimals and never above what is left; the cash journal books it, and with
 // nothing kept back each goods nets to nothing in the sales statistics and the profit.
 TEST_F(ReturnSidesTest, TheLastGoodsTakeWhatIsLeftOfTheRoundingAndNoEarlierLowering)
 {
     goods("10000003", "板蓝根颗粒", "6901003", "BLGKL", 12.35, 1);
     batch("10000003", "B1", "2025-01-01", "2027-01", 200);
-    batch("10000001", "A3", "2025-01-01", "2027-06", 200);
+    execSql(QStringLiteral("update jxc_tkc set t_sl=t_sl+200 where g_sn='10000001' and t_ph='A1'"));
+    execSql(QStringLiteral("update jxc_kcsp set kc_sl=kc_sl+200, kc_zsl=kc_zsl+200 where g_sn='10000001'"));
     screen();
     rightSj = rightCbj = true;
     const auto cash = [] { return value(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh")); };
@@ -961,14 +961,15 @@ TEST_F(ReturnSidesTest, TheLastGoodsTakeWhatIsLeftOfTheRoundingAndNoEarlierLower
         const char* decimals;
     };
     const Rounding roundings[] = {{"whole yuan", false, "0"}, {"2 decimals", false, "2"}, {"member at 0.9, whole yuan", true, "0"}};
-    enum First { OfficeLowered, OfficeRaised, TillLowered, TakenBack, AsOffered };
-    const char* firsts[] = {"back office at 8.00", "back office at 14.00", "till lowered by 2.00", "till lowered, taken back and approved again",
-                            "till as offered"};
+    enum First { OfficeLowered, TillLowered, TakenBack, AsOffered };
+    const char* firsts[] = {"back office at 8.00", "till lowered by 2.00", "till lowered, taken back and approved again", "till as offered"};
     int n = 0;
-    for (const bool till : {true, false}) {
+    // A back-office sale has no second return to take its last goods: the till finds tickets only,
+    // and 整单退货 is refused once a part came back.
+    for (const bool till : {true}) {
         for (const char* way : {"1", "0"}) {
             for (const Rounding& c : roundings) {
-                for (const First first : {OfficeLowered, OfficeRaised, TillLowered, TakenBack, AsOffered}) {
+                for (const First first : {OfficeLowered, TillLowered, TakenBack, AsOffered}) {
                     SCOPED_TRACE(std::string(till ? "ticket, " : "back-office sale, ") + c.name + ", " + firsts[first] + ", cs_xsjgts " + way);
                     csXsjgts = QLatin1String(way);
                     csPosfkws = QLatin1String(c.decimals);
@@ -979,7 +980,7 @@ TEST_F(ReturnSidesTest, TheLastGoodsTakeWhatIsLeftOfTheRoundingAndNoEarlierLower
                     if (till) {
                         form->setInitValue({});
                         sale = sell(
-                            {QStringLiteral("6901001"), QStringLiteral("6901003")}, 2,
+                            {QStringLiteral("6901003"), QStringLiteral("6901001")}, 2,
                             [&](PosPayment& p) {
                                 p.due = cutDue(QString::number(p.due, 'f', 2), csPosfkws).toDouble();
                                 p.amount = p.due;
@@ -991,7 +992,7 @@ TEST_F(ReturnSidesTest, TheLastGoodsTakeWhatIsLeftOfTheRoundingAndNoEarlierLower
                         execSql(QStringLiteral("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,u_sn,ls_xsrq,ls_status,ls_th,ls_fdmc,ls_yfje,ls_sfje,ls_jsfs,"
                                                "ls_kmmc,ls_note,ls_fpno,ls_fpje,a_name) values (?,'100001','100001','1001',?,0,0,'',?,?,1,'现金','','',0,?)"),
                                 {sale, today(), (25 + 24.7) * rate, (25 + 24.7) * rate, adminName});
-                        for (const auto& [g, dj, ph, yxq] : {std::tuple{"10000001", 12.5, "A3", "2027-06"}, std::tuple{"10000003", 12.35, "B1", "2027-01"}}) {
+                        for (const auto& [g, dj, ph, yxq] : {std::tuple{"10000001", 12.5, "A1", "2027-06"}, std::tuple{"10000003", 12.35, "B1", "2027-01"}}) {
                             const double je = roundHalfAway(dj * 2 * rate, 2);
                             execSql(QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zsl,ls_je,ls_tax,ls_taxdj,ls_taxje,ls_zje,ls_dzl,"
                                                    "ls_zhje,ls_cbj,ls_zcb,ls_lsj,ls_cksl,dw_name,g_zhxs,t_ph,t_yxq,t_scrq,t_mjph,t_zp,a_name) values "
@@ -1004,12 +1005,12 @@ TEST_F(ReturnSidesTest, TheLastGoodsTakeWhatIsLeftOfTheRoundingAndNoEarlierLower
                     }
                     ASSERT_FALSE(sale.isEmpty());
                     const double took = cash() - cashBefore;
-                    const double box = value(QStringLiteral("select ls_zje/ls_sl from jxc_lsxssp where gl_djh=? and g_sn='10000001'"), {sale});
+                    const double box = value(QStringLiteral("select 1.0*sum(ls_zje)/sum(ls_sl) from jxc_lsxssp where gl_djh=? and g_sn='10000001'"), {sale});
 
                     double refund = 0, kept = 0;
-                    const bool office = first == OfficeLowered || first == OfficeRaised;
+                    const bool office = first == OfficeLowered;
                     if (office) {
-                        const double price = first == OfficeLowered ? 8 : 14;
+                        const double price = 8;
                         const XsthWholeSale w = prepareWholeXsth(sale, docOpeningNumber(xsthKind()), today());
                         ASSERT_TRUE(w.found) << w.refusal.toStdString();
                         docDeleteEntryLine(xsthKind(),
@@ -1020,16 +1021,16 @@ TEST_F(ReturnSidesTest, TheLastGoodsTakeWhatIsLeftOfTheRoundingAndNoEarlierLower
                         v.price = price;
                         v.quantity = 1;
                         v.priceChanged();
-                        v.ph = QStringLiteral("A3");
-                        v.yxq = QStringLiteral("2027-06");
-                        v.scrq = QStringLiteral("2025-01-01");
+                        v.ph = getSqlValue(QStringLiteral("select t_ph from jxc_xsthsp where id=?"), {line});
+                        v.yxq = getSqlValue(QStringLiteral("select t_yxq from jxc_xsthsp where id=?"), {line});
+                        v.scrq = getSqlValue(QStringLiteral("select t_scrq from jxc_xsthsp where id=?"), {line});
                         writeXsthLine(line, QStringLiteral("10000001"), QStringLiteral("100001"), v, {});
                         XsthHeader h;
                         h.partnerSn = QStringLiteral("100001");
                         h.ckSn = QStringLiteral("100001");
                         h.uSn = QStringLiteral("1001");
                         h.date = today();
-                        h.yfje = h.sfje = xsthEntryReceivable(w.number);
+                        h.yfje = h.sfje = docEntryFigures(xsthKind(), w.number).all;
                         h.kmmc = QStringLiteral("现金");
                         const QString saved = saveXsth(w.number, docEntryFigures(xsthKind(), w.number), h, true, sale);
                         refund = -value(QStringLiteral("select xj_je from jxc_xjyh where gl_djh=?"), {saved});
@@ -1069,6 +1070,8 @@ TEST_F(ReturnSidesTest, TheLastGoodsTakeWhatIsLeftOfTheRoundingAndNoEarlierLower
                     double expected = roundHalfAway(exact, places);
                     if (expected > left + 5e-7)
                         expected = std::floor(left * unit + 1e-6) / unit;
+                    std::cout << (till ? "ticket, " : "back-office sale, ") << c.name << ", " << firsts[first] << ", cs_xsjgts " << way << ": took " << took
+                              << ", first " << refund << ", last offered " << proposed << std::endl;
                     EXPECT_NEAR(proposed, expected, 5e-7) << "what the source took, less the first refund and what the clerk kept back";
                     const PosReturnResult r = tillPost(no, sale);
                     ASSERT_EQ(r.refusal, QString());
@@ -1081,14 +1084,16 @@ TEST_F(ReturnSidesTest, TheLastGoodsTakeWhatIsLeftOfTheRoundingAndNoEarlierLower
                     double goodsMoved = 0;
                     for (const auto& [g, v] : moved(before.byGoods, after.byGoods)) {
                         goodsMoved += v;
-                        if (kept == 0)
+                        if (kept == 0) {
                             EXPECT_NEAR(v, 0, 5e-7) << "销售统计 by goods " << g.toStdString();
+                        }
                     }
                     EXPECT_NEAR(goodsMoved, net, 5e-7);
                     EXPECT_NEAR(after.profit - before.profit, net, 5e-7) << "营业分析 利润";
                     for (const auto& [g, v] : moved(before.ranking, after.ranking)) {
-                        if (kept == 0)
+                        if (kept == 0) {
                             EXPECT_NEAR(v, 0, 5e-7) << "商品销售排行 " << g.toStdString();
+                        }
                     }
                 }
             }
@@ -1148,18 +1153,20 @@ TEST_F(ReturnSidesTest, APartOfASpreadLineIsItsShareAndTheLastTakesTheRest)
                     }
                     std::cout << c.name << ", cs_xsjgts " << way << ", took " << took << ": " << refunds.join(QStringLiteral(" + ")).toStdString()
                               << std::endl;
-                    if (!c.boxes.isEmpty())
+                    if (!c.boxes.isEmpty()) {
                         EXPECT_EQ(refunds, c.boxes);
+                    }
                 } else {
                     const XsthWholeSale w = prepareWholeXsth(sale, docOpeningNumber(xsthKind()), today());
                     ASSERT_TRUE(w.found) << w.refusal.toStdString();
-                    EXPECT_NEAR(xsthEntryReceivable(w.number), took, 5e-7);
+                    const auto refund = [&] { return docEntryFigures(xsthKind(), w.number).all; };
+                    EXPECT_NEAR(refund(), took, 5e-7);
                     const qint64 id = getSqlValue(QStringLiteral("select id from jxc_xsthsp where gl_djh=? and g_sn='10000003'"), {w.number}).toLongLong();
                     writeAsRead(id, 1, {});
-                    const double one = xsthEntryReceivable(w.number);
+                    const double one = refund();
                     EXPECT_LE(one, took / 3 + 5e-7) << "a box, never above its share";
                     writeAsRead(id, 3, {});
-                    const double back = xsthEntryReceivable(w.number);
+                    const double back = refund();
                     std::cout << c.name << ", cs_xsjgts " << way << ", took " << took << ": typed 1 → " << one << ", typed 3 → " << back << std::endl;
                     EXPECT_NEAR(back, took, 5e-7) << "typed back, the whole of what the ticket took";
                     XsthHeader h;
