@@ -15,7 +15,6 @@
 #include "core/doc/dockind.h"
 #include "core/doc/dockinds.h"
 #include "core/ledger/posting.h"
-#include "core/ledger/postspxs.h"
 #include "core/rounding.h"
 #include "platform/dberror.h"
 #include "core/rights.h"
@@ -936,16 +935,15 @@ void writeAsRead(qint64 id, double quantity, const QString& pending)
     writeXsthLine(id, gSn, QStringLiteral("100001"), v, pending);
 }
 
-// 2 × 阿莫西林胶囊 12.50 and 2 × 板蓝根颗粒 12.35 (49.70), as a till ticket or a back-office sale,
-// cut to whole yuan (49), to the cent or at a member's 0.9 cut to whole yuan (44). One box of
-// 阿莫西林 comes back first: in the back office at 8.00, at the till lowered by 2.00 by the
-// cashier, the same taken
-// back in the back office, its line written again as it was and approved again (审核全部), or at
-// the till at what it offered. Then the till takes the rest. Whether the source states its
-// rounding in a difference line or spread: the rest is offered what the source took less the first
-// refund and less what the clerk kept back below the box (the 8.00 price, the cashier's 2.00),
-// in the payment decimals and never above what is left; the cash journal books it, and with
-// nothing kept back each goods nets to nothing in the sales statistics and the profit.
+// A till ticket of 2 × 阿莫西林胶囊 12.50 and 2 × 板蓝根颗粒 12.35 (49.70), cut to whole yuan (49),
+// to the cent or at a member's 0.9 cut to whole yuan (44). One box of 阿莫西林 comes back first: in
+// the back office at 8.00, at the till lowered by 2.00 by the cashier, the same taken back in the
+// back office, its line written again as it was and approved again (审核全部), or at the till at
+// what it offered. Then the till takes the rest. Whether the ticket states its rounding in a
+// difference line or spread: the rest is offered what the ticket took less the first refund and
+// less what the clerk kept back below the box (the 8.00 price, the cashier's 2.00), in the payment
+// decimals and never above what is left; the cash journal books it, and with nothing kept back
+// each goods nets to nothing in the sales statistics and the ranking, the profit by what is kept.
 TEST_F(ReturnSidesTest, TheLastGoodsTakeWhatIsLeftOfTheRoundingAndNoEarlierLowering)
 {
     goods("10000003", "板蓝根颗粒", "6901003", "BLGKL", 12.35, 1);
@@ -963,137 +961,113 @@ TEST_F(ReturnSidesTest, TheLastGoodsTakeWhatIsLeftOfTheRoundingAndNoEarlierLower
     const Rounding roundings[] = {{"whole yuan", false, "0"}, {"2 decimals", false, "2"}, {"member at 0.9, whole yuan", true, "0"}};
     enum First { OfficeLowered, TillLowered, TakenBack, AsOffered };
     const char* firsts[] = {"back office at 8.00", "till lowered by 2.00", "till lowered, taken back and approved again", "till as offered"};
-    int n = 0;
-    // A back-office sale has no second return to take its last goods: the till finds tickets only,
-    // and 整单退货 is refused once a part came back.
-    for (const bool till : {true}) {
-        for (const char* way : {"1", "0"}) {
-            for (const Rounding& c : roundings) {
-                for (const First first : {OfficeLowered, TillLowered, TakenBack, AsOffered}) {
-                    SCOPED_TRACE(std::string(till ? "ticket, " : "back-office sale, ") + c.name + ", " + firsts[first] + ", cs_xsjgts " + way);
-                    csXsjgts = QLatin1String(way);
-                    csPosfkws = QLatin1String(c.decimals);
-                    const int places = till ? QString::fromLatin1(c.decimals).toInt() : 2;
-                    const SalesFigures before = salesFigures();
-                    const double cashBefore = cash();
-                    QString sale;
-                    if (till) {
-                        form->setInitValue({});
-                        sale = sell(
-                            {QStringLiteral("6901003"), QStringLiteral("6901001")}, 2,
-                            [&](PosPayment& p) {
-                                p.due = cutDue(QString::number(p.due, 'f', 2), csPosfkws).toDouble();
-                                p.amount = p.due;
-                            },
-                            c.member ? QStringLiteral("HY100001") : QString());
-                    } else {
-                        sale = QStringLiteral("XS25010100%1").arg(++n, 3, 10, QLatin1Char('0'));
-                        const double rate = c.member ? 0.9 : 1;
-                        execSql(QStringLiteral("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,u_sn,ls_xsrq,ls_status,ls_th,ls_fdmc,ls_yfje,ls_sfje,ls_jsfs,"
-                                               "ls_kmmc,ls_note,ls_fpno,ls_fpje,a_name) values (?,'100001','100001','1001',?,0,0,'',?,?,1,'现金','','',0,?)"),
-                                {sale, today(), (25 + 24.7) * rate, (25 + 24.7) * rate, adminName});
-                        for (const auto& [g, dj, ph, yxq] : {std::tuple{"10000001", 12.5, "A1", "2027-06"}, std::tuple{"10000003", 12.35, "B1", "2027-01"}}) {
-                            const double je = roundHalfAway(dj * 2 * rate, 2);
-                            execSql(QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zsl,ls_je,ls_tax,ls_taxdj,ls_taxje,ls_zje,ls_dzl,"
-                                                   "ls_zhje,ls_cbj,ls_zcb,ls_lsj,ls_cksl,dw_name,g_zhxs,t_ph,t_yxq,t_scrq,t_mjph,t_zp,a_name) values "
-                                                   "(?,?,?,2,2,?,0,?,0,?,?,?,5,10,0,2,'盒',1,?,?,'2025-01-01','','',?)"),
-                                    {sale, QLatin1String(g), dj, je, dj, je, rate, je, QLatin1String(ph), QLatin1String(yxq), adminName});
-                        }
-                        const double goods = value(QStringLiteral("select sum(ls_zje) from jxc_lsxssp where gl_djh=?"), {sale});
-                        const SpxsApproval a{0, c.decimals == QLatin1String("0") ? std::floor(goods) : goods, QStringLiteral("现金"), {}};
-                        ASSERT_EQ(approveSpxs(sale, &a), DocResult::Done);
-                    }
-                    ASSERT_FALSE(sale.isEmpty());
-                    const double took = cash() - cashBefore;
-                    const double box = value(QStringLiteral("select 1.0*sum(ls_zje)/sum(ls_sl) from jxc_lsxssp where gl_djh=? and g_sn='10000001'"), {sale});
+    for (const char* way : {"1", "0"}) {
+        for (const Rounding& c : roundings) {
+            for (const First first : {OfficeLowered, TillLowered, TakenBack, AsOffered}) {
+                SCOPED_TRACE(std::string(c.name) + ", " + firsts[first] + ", cs_xsjgts " + way);
+                csXsjgts = QLatin1String(way);
+                csPosfkws = QLatin1String(c.decimals);
+                const int places = QString::fromLatin1(c.decimals).toInt();
+                const SalesFigures before = salesFigures();
+                const double cashBefore = cash();
+                form->setInitValue({});
+                const QString sale = sell(
+                    {QStringLiteral("6901003"), QStringLiteral("6901001")}, 2,
+                    [&](PosPayment& p) {
+                        p.due = cutDue(QString::number(p.due, 'f', 2), csPosfkws).toDouble();
+                        p.amount = p.due;
+                    },
+                    c.member ? QStringLiteral("HY100001") : QString());
+                ASSERT_FALSE(sale.isEmpty());
+                const double took = cash() - cashBefore;
+                const double box = value(QStringLiteral("select 1.0*sum(ls_zje)/sum(ls_sl) from jxc_lsxssp where gl_djh=? and g_sn='10000001'"), {sale});
 
-                    double refund = 0, kept = 0;
-                    const bool office = first == OfficeLowered;
-                    if (office) {
-                        const double price = 8;
-                        const XsthWholeSale w = prepareWholeXsth(sale, docOpeningNumber(xsthKind()), today());
-                        ASSERT_TRUE(w.found) << w.refusal.toStdString();
-                        docDeleteEntryLine(xsthKind(),
-                                           getSqlValue(QStringLiteral("select id from jxc_xsthsp where gl_djh=? and g_sn='10000003'"), {w.number}).toLongLong());
-                        const qint64 line = getSqlValue(QStringLiteral("select id from jxc_xsthsp where gl_djh=? and g_sn='10000001'"), {w.number}).toLongLong();
-                        XsthLineValues v;
-                        v.unit = QStringLiteral("盒");
-                        v.price = price;
-                        v.quantity = 1;
-                        v.priceChanged();
-                        v.ph = getSqlValue(QStringLiteral("select t_ph from jxc_xsthsp where id=?"), {line});
-                        v.yxq = getSqlValue(QStringLiteral("select t_yxq from jxc_xsthsp where id=?"), {line});
-                        v.scrq = getSqlValue(QStringLiteral("select t_scrq from jxc_xsthsp where id=?"), {line});
-                        writeXsthLine(line, QStringLiteral("10000001"), QStringLiteral("100001"), v, {});
-                        XsthHeader h;
-                        h.partnerSn = QStringLiteral("100001");
-                        h.ckSn = QStringLiteral("100001");
-                        h.uSn = QStringLiteral("1001");
-                        h.date = today();
-                        h.yfje = h.sfje = docEntryFigures(xsthKind(), w.number).all;
-                        h.kmmc = QStringLiteral("现金");
-                        const QString saved = saveXsth(w.number, docEntryFigures(xsthKind(), w.number), h, true, sale);
-                        refund = -value(QStringLiteral("select xj_je from jxc_xjyh where gl_djh=?"), {saved});
-                        EXPECT_NEAR(refund, price, std::pow(10.0, -places) + 0.36) << "its line with its share, to the payment decimals";
-                        kept = box - price;
-                    } else {
-                        QString no = tillCopy(sale);
-                        for (const QVariant& id : ids(QStringLiteral("select id from jxc_xsthsp where gl_djh=? and g_sn<>'10000001'"), {no}))
-                            deleteReturnLine(id.toInt(), tillMark);
-                        ASSERT_EQ(changeReturnQuantity(getSqlValue(QStringLiteral("select id from jxc_xsthsp where gl_djh=?"), {no}).toInt(),
-                                                       QStringLiteral("1"), tillMark),
-                                  QString());
-                        const double offered = proposedRefund(no, tillMark).toDouble();
-                        kept = first == AsOffered ? 0 : 2;
-                        const PosReturnResult r = postPosReturn(no, findReturnSale(sale), QString::number(offered - kept, 'f', 2), tillMark);
-                        ASSERT_EQ(r.refusal, QString());
-                        refund = offered - kept;
-                        if (first == TakenBack) {
-                            ASSERT_EQ(unapproveDocument(xsthKind(), r.djh, {.answeredAll = true}).result, DocResult::Done);
-                            // A batch field corrected on the pending tab: the line as it was.
-                            writeAsRead(getSqlValue(QStringLiteral("select id from jxc_xsthsp where gl_djh=? and g_sn='10000001'"), {r.djh}).toLongLong(),
-                                        0, r.djh);
-                            EXPECT_NEAR(-value(QStringLiteral("select th_yfje from jxc_xsthd where gl_djh=?"), {r.djh}), refund, 5e-7)
-                                << "the cashier's lowering stays the return's";
-                            const double cashThen = cash();
-                            ASSERT_EQ(approveDocument(xsthKind(), r.djh, {.answeredAll = true}).result, DocResult::Done);
-                            EXPECT_NEAR(cash() - cashThen, -refund, 5e-7);
-                            EXPECT_NEAR(value(QStringLiteral("select th_yfje-th_sfje from jxc_xsthd where gl_djh=?"), {r.djh}), 0, 5e-7)
-                                << "nothing left owed to the customer";
-                        }
-                    }
-
-                    const QString no = tillCopy(sale);
-                    const double proposed = proposedRefund(no, tillMark).toDouble();
-                    const double unit = std::pow(10.0, places);
-                    const double exact = roundStored(took - refund - kept), left = took - refund - (office ? 0 : kept);
-                    double expected = roundHalfAway(exact, places);
-                    if (expected > left + 5e-7)
-                        expected = std::floor(left * unit + 1e-6) / unit;
-                    std::cout << (till ? "ticket, " : "back-office sale, ") << c.name << ", " << firsts[first] << ", cs_xsjgts " << way << ": took " << took
-                              << ", first " << refund << ", last offered " << proposed << std::endl;
-                    EXPECT_NEAR(proposed, expected, 5e-7) << "what the source took, less the first refund and what the clerk kept back";
-                    const PosReturnResult r = tillPost(no, sale);
+                double refund = 0, kept = 0;
+                const bool office = first == OfficeLowered;
+                if (office) {
+                    const double price = 8;
+                    const XsthWholeSale w = prepareWholeXsth(sale, docOpeningNumber(xsthKind()), today());
+                    ASSERT_TRUE(w.found) << w.refusal.toStdString();
+                    docDeleteEntryLine(xsthKind(),
+                                       getSqlValue(QStringLiteral("select id from jxc_xsthsp where gl_djh=? and g_sn='10000003'"), {w.number}).toLongLong());
+                    const qint64 line = getSqlValue(QStringLiteral("select id from jxc_xsthsp where gl_djh=? and g_sn='10000001'"), {w.number}).toLongLong();
+                    XsthLineValues v;
+                    v.unit = QStringLiteral("盒");
+                    v.price = price;
+                    v.quantity = 1;
+                    v.priceChanged();
+                    v.ph = getSqlValue(QStringLiteral("select t_ph from jxc_xsthsp where id=?"), {line});
+                    v.yxq = getSqlValue(QStringLiteral("select t_yxq from jxc_xsthsp where id=?"), {line});
+                    v.scrq = getSqlValue(QStringLiteral("select t_scrq from jxc_xsthsp where id=?"), {line});
+                    writeXsthLine(line, QStringLiteral("10000001"), QStringLiteral("100001"), v, {});
+                    XsthHeader h;
+                    h.partnerSn = QStringLiteral("100001");
+                    h.ckSn = QStringLiteral("100001");
+                    h.uSn = QStringLiteral("1001");
+                    h.date = today();
+                    h.yfje = h.sfje = docEntryFigures(xsthKind(), w.number).all;
+                    h.kmmc = QStringLiteral("现金");
+                    const QString saved = saveXsth(w.number, docEntryFigures(xsthKind(), w.number), h, true, sale);
+                    refund = -value(QStringLiteral("select xj_je from jxc_xjyh where gl_djh=?"), {saved});
+                    EXPECT_NEAR(refund, price, std::pow(10.0, -places) + 0.36) << "its line with its share, to the payment decimals";
+                    kept = box - price;
+                } else {
+                    QString no = tillCopy(sale);
+                    for (const QVariant& id : ids(QStringLiteral("select id from jxc_xsthsp where gl_djh=? and g_sn<>'10000001'"), {no}))
+                        deleteReturnLine(id.toInt(), tillMark);
+                    ASSERT_EQ(changeReturnQuantity(getSqlValue(QStringLiteral("select id from jxc_xsthsp where gl_djh=?"), {no}).toInt(),
+                                                   QStringLiteral("1"), tillMark),
+                              QString());
+                    const double offered = proposedRefund(no, tillMark).toDouble();
+                    kept = first == AsOffered ? 0 : 2;
+                    const PosReturnResult r = postPosReturn(no, findReturnSale(sale), QString::number(offered - kept, 'f', 2), tillMark);
                     ASSERT_EQ(r.refusal, QString());
-                    EXPECT_NEAR(value(QStringLiteral("select xj_je from jxc_xjyh where gl_djh=?"), {r.djh}), -proposed, 5e-7) << "the cash journal";
-                    EXPECT_FALSE(nothingLeftToReturn(sale).isEmpty());
-                    const double net = cash() - cashBefore;
-                    EXPECT_NEAR(net, took - refund - proposed, 5e-7);
-
-                    const SalesFigures after = salesFigures();
-                    double goodsMoved = 0;
-                    for (const auto& [g, v] : moved(before.byGoods, after.byGoods)) {
-                        goodsMoved += v;
-                        if (kept == 0) {
-                            EXPECT_NEAR(v, 0, 5e-7) << "销售统计 by goods " << g.toStdString();
-                        }
+                    refund = offered - kept;
+                    if (first == TakenBack) {
+                        ASSERT_EQ(unapproveDocument(xsthKind(), r.djh, {.answeredAll = true}).result, DocResult::Done);
+                        // A batch field corrected on the pending tab: the line as it was.
+                        writeAsRead(getSqlValue(QStringLiteral("select id from jxc_xsthsp where gl_djh=? and g_sn='10000001'"), {r.djh}).toLongLong(),
+                                    0, r.djh);
+                        EXPECT_NEAR(-value(QStringLiteral("select th_yfje from jxc_xsthd where gl_djh=?"), {r.djh}), refund, 5e-7)
+                            << "the cashier's lowering stays the return's";
+                        const double cashThen = cash();
+                        ASSERT_EQ(approveDocument(xsthKind(), r.djh, {.answeredAll = true}).result, DocResult::Done);
+                        EXPECT_NEAR(cash() - cashThen, -refund, 5e-7);
+                        EXPECT_NEAR(value(QStringLiteral("select th_yfje-th_sfje from jxc_xsthd where gl_djh=?"), {r.djh}), 0, 5e-7)
+                            << "nothing left owed to the customer";
                     }
-                    EXPECT_NEAR(goodsMoved, net, 5e-7);
-                    EXPECT_NEAR(after.profit - before.profit, net, 5e-7) << "营业分析 利润";
-                    for (const auto& [g, v] : moved(before.ranking, after.ranking)) {
-                        if (kept == 0) {
-                            EXPECT_NEAR(v, 0, 5e-7) << "商品销售排行 " << g.toStdString();
-                        }
+                }
+
+                const QString no = tillCopy(sale);
+                const double proposed = proposedRefund(no, tillMark).toDouble();
+                const double unit = std::pow(10.0, places);
+                const double exact = roundStored(took - refund - kept), left = took - refund - (office ? 0 : kept);
+                double expected = roundHalfAway(exact, places);
+                if (expected > left + 5e-7)
+                    expected = std::floor(left * unit + 1e-6) / unit;
+                std::cout << c.name << ", " << firsts[first] << ", cs_xsjgts " << way << ": took " << took
+                          << ", first " << refund << ", last offered " << proposed << std::endl;
+                EXPECT_NEAR(proposed, expected, 5e-7) << "what the source took, less the first refund and what the clerk kept back";
+                const PosReturnResult r = tillPost(no, sale);
+                ASSERT_EQ(r.refusal, QString());
+                EXPECT_NEAR(value(QStringLiteral("select xj_je from jxc_xjyh where gl_djh=?"), {r.djh}), -proposed, 5e-7) << "the cash journal";
+                EXPECT_FALSE(nothingLeftToReturn(sale).isEmpty());
+                const double net = cash() - cashBefore;
+                EXPECT_NEAR(net, took - refund - proposed, 5e-7);
+
+                const SalesFigures after = salesFigures();
+                double goodsMoved = 0;
+                for (const auto& [g, v] : moved(before.byGoods, after.byGoods)) {
+                    goodsMoved += v;
+                    if (kept == 0) {
+                        EXPECT_NEAR(v, 0, 5e-7) << "销售统计 by goods " << g.toStdString();
+                    }
+                }
+                EXPECT_NEAR(goodsMoved, net, 5e-7);
+                EXPECT_NEAR(after.profit - before.profit, net, 5e-7) << "营业分析 利润";
+                for (const auto& [g, v] : moved(before.ranking, after.ranking)) {
+                    if (kept == 0) {
+                        EXPECT_NEAR(v, 0, 5e-7) << "商品销售排行 " << g.toStdString();
                     }
                 }
             }
