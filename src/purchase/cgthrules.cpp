@@ -3,6 +3,7 @@
 #include "core/doc/linefigures.h"
 
 #include <QSqlQuery>
+#include <cmath>
 
 #include "core/doc/pendingmoney.h"
 #include "core/doc/approval.h"
@@ -131,12 +132,30 @@ void writeReturnLine(qint64 id, const QString& gSn, const LineValues& typed, con
     const LineValues v = fittedLine(typed);
     const LineCalc& c = v.calc;
     const double f = goodsUnitFactor(gSn, v.unit);
+    // A price kept as it stands is the clerk's unit of the line, without what a spread of the
+    // refund added to it; the restatement spreads the refund anew.
+    double total = c.pt * c.q, net = c.p * c.q;
+    {
+        QSqlQuery& q = openSelect(QStringLiteral("select coalesce(th_zje,0), coalesce(th_ftje,0), coalesce(th_je,0), coalesce(th_sl,0), "
+                                                 "coalesce(th_dj,0), coalesce(th_taxdj,0), coalesce(dw_name,'') from jxc_thsp where id=?"),
+                                  {id});
+        if (q.next() && std::abs(num(q.value(1))) > 5e-7 && std::abs(num(q.value(3))) > 5e-7 && sameAmount(num(q.value(4)), roundStored(c.p))
+            && sameAmount(num(q.value(5)), roundStored(c.pt)) && sqlText(q.value(6)) == v.unit) {
+            const double zje = num(q.value(0)), sl = num(q.value(3));
+            if (std::abs(zje) > 5e-7) {
+                const double clerk = (zje - num(q.value(1))) / zje;
+                total = zje * clerk / sl * c.q;
+                net = num(q.value(2)) * clerk / sl * c.q;
+            }
+        }
+        q.finish();
+    }
     runInTransaction([&] {
         docWriteLine(cgthKind(), id, pendingNumber,
                      QStringLiteral("th_dj=?,th_sl=?,th_zje=?,t_ph=?,t_mjph=?,t_yxq=?,t_scrq=?,th_je=?,th_tax=?,th_taxdj=?,th_taxje=?,th_zsl=?,"
-                                    "dw_name=?,g_sptm=?,th_dzl=1,g_zhxs=?"),
-                     {roundStored(c.p), roundStored(c.q), roundStored(c.pt * c.q), filterStr(v.ph.trimmed()), filterStr(v.mjph.trimmed()),
-                      s(v.yxq), s(v.scrq), roundStored(c.p * c.q), roundStored(c.t), roundStored(c.pt), roundStored((c.pt - c.p) * c.q),
+                                    "dw_name=?,g_sptm=?,th_dzl=1,g_zhxs=?,th_ftje=0"),
+                     {roundStored(c.p), roundStored(c.q), roundStored(total), filterStr(v.ph.trimmed()), filterStr(v.mjph.trimmed()),
+                      s(v.yxq), s(v.scrq), roundStored(net), roundStored(c.t), roundStored(c.pt), roundStored(total - net),
                       roundStored(c.q * f), s(v.unit), s(getSptm(gSn, v.unit)), f});
         // The header follows the line in its transaction, so a refund above the receipt's writes nothing.
         if (!pendingNumber.isEmpty())

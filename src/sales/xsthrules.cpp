@@ -60,6 +60,9 @@ QVariantMap lineFields(const QString& p, const QString& gSn, const QString& ckSn
                   {QStringLiteral("t_ph"), filterStr(v.ph.trimmed())},
                   {QStringLiteral("t_mjph"), filterStr(v.mjph.trimmed())}};
     m.insert(p == QLatin1String("th") ? QStringLiteral("g_zhxs") : QStringLiteral("ts_zhdj"), f);
+    // The line is the clerk's again; the restatement spreads the refund over it anew.
+    if (p == QLatin1String("th"))
+        m.insert(QStringLiteral("th_ftje"), 0);
     return m;
 }
 
@@ -265,9 +268,21 @@ DocOutcome xsthLineCheck(const QString& gSn, const QString& ckSn, const XsthLine
     return {DocResult::Done, {}};
 }
 
-void writeXsthLine(qint64 id, const QString& gSn, const QString& ckSn, const XsthLineValues& v, const QString& pendingNumber)
+void writeXsthLine(qint64 id, const QString& gSn, const QString& ckSn, const XsthLineValues& typed, const QString& pendingNumber)
 {
-    refuseLineFigures(v.quantity, {v.price, v.taxPrice}, customerReturnWords());
+    refuseLineFigures(typed.quantity, {typed.price, typed.taxPrice}, customerReturnWords());
+    // A unit kept as read is the clerk's unit: what a spread of the refund added to the line is not.
+    XsthLineValues v = typed;
+    if (v.read) {
+        QSqlQuery& q = openSelect(QStringLiteral("select coalesce(th_zje,0), coalesce(th_ftje,0) from jxc_xsthsp where id=?"), {id});
+        if (q.next() && std::abs(num(q.value(1))) > 5e-7 && std::abs(num(q.value(0))) > 5e-7) {
+            const double clerk = (num(q.value(0)) - num(q.value(1))) / num(q.value(0));
+            v.read->total *= clerk;
+            v.read->net *= clerk;
+            v.read->taxAmount *= clerk;
+        }
+        q.finish();
+    }
     QStringList sets;
     QVariantList values;
     const QVariantMap fields = lineFields(QStringLiteral("th"), gSn, ckSn, v);

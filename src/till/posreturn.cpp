@@ -127,8 +127,8 @@ int copyReturnLines(QString& returnNo, const PosReturnSale& sale, int mark)
                 "insert into jxc_xsthsp (gl_djh,g_sn,a_name,gl_djh2,id2,th_dj,th_sl,th_zhje,th_zje,th_je,th_dzl,th_tax,th_taxdj,"
                 "th_taxje,th_lsj,th_cbj,th_zcb,th_zsl,t_yxq,t_ph,t_scrq,t_mjph,dw_name,g_sptm,g_zhxs,pos_mark) "
                 "select ?,s.g_sn,?,s.gl_djh,s.id,s.ls_dj,s.lft,s.lft,"
-                "case when s.lft=s.ls_sl then s.ls_zje else s.ls_dj*s.ls_dzl*s.lft end,"
-                "case when s.lft=s.ls_sl then s.ls_je else s.ls_dj*s.ls_dzl*s.lft end,"
+                "case when s.lft=s.ls_sl then s.ls_zje when s.ls_sl<>0 then s.ls_zje*s.lft/s.ls_sl else s.ls_dj*s.ls_dzl*s.lft end,"
+                "case when s.lft=s.ls_sl then s.ls_je when s.ls_sl<>0 then s.ls_je*s.lft/s.ls_sl else s.ls_dj*s.ls_dzl*s.lft end,"
                 "s.ls_dzl,s.ls_tax,s.ls_taxdj,s.ls_taxje,s.ls_lsj,s.ls_cbj,"
                 "case when s.lft=s.ls_sl then s.ls_zcb else s.ls_cbj*s.lft end,"
                 "case when s.lft=s.ls_sl then s.ls_zsl else s.lft*(case when coalesce(s.g_zhxs,0)=0 then 1 else s.g_zhxs end) end,"
@@ -154,10 +154,14 @@ QString changeReturnQuantity(int lineId, const QString& typed, int mark)
     if (n > bound + 5e-7)
         return QStringLiteral("退货数量不能大于销售数量！");
     try {
+        // A part of the ticket's line is its share of that line: its price was spread or rounded
+        // there, and the price the till shows is no figure of the cashier's.
+        const QString part = QStringLiteral("coalesce((select l.%1*?/l.ls_sl from jxc_lsxssp l where l.id=jxc_xsthsp.id2 and "
+                                            "l.gl_djh=jxc_xsthsp.gl_djh2 and l.ls_sl<>0 and l.dw_name=jxc_xsthsp.dw_name),th_dj*th_dzl*?)");
         docWriteLine(posReturnKind(mark), lineId, {},
-                     QStringLiteral("th_sl=?, th_zje=th_dj*th_dzl*?, th_je=th_dj*th_dzl*?, "
-                                    "th_zsl=?*(case when coalesce(g_zhxs,0)=0 then 1 else g_zhxs end), th_zcb=th_cbj*?"),
-                     {n, n, n, n, n});
+                     QStringLiteral("th_sl=?, th_zje=") + part.arg(QStringLiteral("ls_zje")) + QStringLiteral(", th_je=") + part.arg(QStringLiteral("ls_je"))
+                         + QStringLiteral(", th_zsl=?*(case when coalesce(g_zhxs,0)=0 then 1 else g_zhxs end), th_zcb=th_cbj*?"),
+                     {n, n, n, n, n, n, n});
     } catch (const DbError& e) {
         return e.message();
     }
@@ -264,6 +268,8 @@ PosReturnResult postPosReturn(const QString& returnNo, const PosReturnSale& sale
             insertApprovedXsth(djh, today,
                                {.partnerSn = sale.khSn, .ckSn = sale.ckSn, .uSn = sale.uSn, .hySn = sale.hySn, .yfje = -refund,
                                 .sfje = -refund, .fpje = -refund, .kmmc = QStringLiteral("现金"), .qk = 1});
+            // The cashier's lowering is the return's own figure, whatever becomes of the till's row.
+            execSql(QStringLiteral("update jxc_xsthd set th_mlje=? where gl_djh=?"), {roundStored(d), djh});
             result.shortfall = postXsth(djh, {.ledgerMark = kTillLedgerMark});
         });
     } catch (const Refused& r) {

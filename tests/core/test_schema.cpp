@@ -725,6 +725,46 @@ TEST_F(SchemaTest, UpgradeGivesTheApprovedHeadersTheirCent)
     }
 }
 
+// A database from before a customer return kept its cashier's lowering and its lines what the
+// spread of the refund added to them: a till return takes the lowering its till row holds, and
+// its spread lines what they hold beyond their share of the ticket's line; a back-office return
+// and a till return stating its refund in a difference line read as the clerk set them.
+TEST_F(SchemaTest, UpgradeGivesTheReturnsTheCashiersLoweringAndTheirSpread)
+{
+    createUpgradeTables();
+    recreateWithout("jxc_xsthd", {"th_mlje"});
+    recreateWithout("jxc_xsthsp", {"th_ftje"});
+    recreateWithout("jxc_thsp", {"th_ftje"});
+    createTable("jxc_posxsd");
+    execSql("insert into jxc_lsxssp (gl_djh,g_sn,ls_sl,ls_zje,dw_name) values ('XS1','G',2,24.65,'盒')");
+    const QVariant sold = getSqlVariant("select id from jxc_lsxssp where gl_djh='XS1'");
+    struct Return {
+        const char* number;
+        QVariant mark, lowering;
+        bool difference;
+        double lowered, spread;  // th_mlje, th_ftje of the goods line after the upgrade
+    };
+    const Return returns[] = {{"XT1", -5, -2.0, false, -2, -2.325}, {"XT2", -6, -2.0, true, -2, 0}, {"XT3", {}, {}, false, 0, 0}};
+    for (const Return& r : returns) {
+        execSql("insert into jxc_xsthd (gl_djh,th_yfje) values (?,-10)", {QLatin1String(r.number)});
+        if (!r.lowering.isNull())
+            execSql("insert into jxc_posxsd (gl_djh,pos_mlje) values (?,?)", {QLatin1String(r.number), r.lowering});
+        execSql("insert into jxc_xsthsp (gl_djh,g_sn,th_sl,th_zje,dw_name,id2,gl_djh2,pos_mark) values (?,'G',1,?,'盒',?,'XS1',?)",
+                {QLatin1String(r.number), r.difference ? 12.325 : 10.0, sold, r.mark});
+        if (r.difference)
+            execSql("insert into jxc_xsthsp (gl_djh,g_sn,th_sl,th_zje,dw_name,id2,gl_djh2,pos_mark) values (?,'00000000',0,-2.325,'',0,'',?)",
+                    {QLatin1String(r.number), r.mark});
+    }
+    upgradeDatabase();
+    for (const Return& r : returns) {
+        SCOPED_TRACE(r.number);
+        EXPECT_NEAR(getSqlValue("select th_mlje from jxc_xsthd where gl_djh=?", {QLatin1String(r.number)}).toDouble(), r.lowered, 5e-7);
+        EXPECT_NEAR(getSqlValue("select coalesce(th_ftje,0) from jxc_xsthsp where gl_djh=? and g_sn='G'", {QLatin1String(r.number)}).toDouble(),
+                    r.spread, 5e-7);
+    }
+    EXPECT_TRUE(hasColumn("jxc_thsp", "th_ftje"));
+}
+
 // Returns were known as 取消出库's by their note, which a clerk may type as well: the upgrade marks
 // with its sale only a return whose note names an existing sale and whose lines name no sale line;
 // the next login changes nothing.

@@ -273,7 +273,8 @@ protected:
 // The table: per source and change, the refund under the difference line and under 平摊法, what
 // the goods lines come to as the clerk set them under the difference line, and the boxes that come
 // back (a receipt's go out). A whole-yuan ticket short of its last goods is rounded to the nearest
-// yuan, never above its goods lines; the last goods as sold take what is left of what it took.
+// yuan, never above its goods lines; the last goods, at a price the clerk lowered too, take what
+// is left of the source's rounding.
 // Goods of no source line are refunded at their lines, so the whole return with them is refused
 // as above what the source has left, the same in the entry and on the pending tab.
 void ReturnRefundTest::table(int way)
@@ -292,7 +293,7 @@ void ReturnRefundTest::table(int way)
         {Source::Ticket, Change::LineDeleted, {25, 24}, 25, 2},
         {Source::Ticket, Change::GoodsAdded, {48, 48}, 0, 0},
         {Source::Sale, Change::Untouched, {37.18, 37.18}, 37.175, 4.5},
-        {Source::Sale, Change::PriceLowered, {28.47, 28.48}, 28.475, 4.5},
+        {Source::Sale, Change::PriceLowered, {28.48, 28.48}, 28.475, 4.5},
         {Source::Sale, Change::QuantityLowered, {27.38, 27.39}, 27.3875, 3.25},
         {Source::Sale, Change::LineDeleted, {19.57, 19.57}, 19.575, 2.5},
         {Source::Sale, Change::GoodsAdded, {43.18, 43.18}, 0, 0},

@@ -15,6 +15,7 @@
 #include "core/doc/dockind.h"
 #include "core/doc/dockinds.h"
 #include "core/ledger/posting.h"
+#include "core/rounding.h"
 #include "platform/dberror.h"
 #include "core/rights.h"
 #include "sales/xsdjcxrules.h"
@@ -904,6 +905,257 @@ TEST_F(ReturnSidesTest, TheBusinessAnalysisShowsNothingOfAWholeYuanTicketReturne
         EXPECT_EQ(w.figure("xszje"), "0.00");
         EXPECT_EQ(w.figure("xscb"), "0元");
         EXPECT_EQ(w.figure("xslr"), "0元");
+    }
+}
+
+// The clerk's line of a pending or unsaved return written again as the line editor writes it: the
+// figures as it read them, at `quantity` when given.
+void writeAsRead(qint64 id, double quantity, const QString& pending)
+{
+    QSqlQuery& q = openSelect(QStringLiteral("select g_sn,dw_name,th_dj,th_dzl,th_tax,th_taxdj,th_sl,th_zje,th_je,th_taxje,t_ph,t_yxq,t_scrq,t_mjph "
+                                             "from jxc_xsthsp where id=?"),
+                              {id});
+    EXPECT_TRUE(q.next());
+    XsthLineValues v;
+    const QString gSn = q.value(0).toString();
+    v.unit = q.value(1).toString();
+    v.price = q.value(2).toDouble();
+    v.discount = q.value(3).toDouble();
+    v.tax = q.value(4).toDouble();
+    v.taxPrice = q.value(5).toDouble();
+    const double n = q.value(6).toDouble();
+    v.read = XsthLineValues::Read{.unit = v.unit, .price = v.price, .discount = v.discount, .tax = v.tax, .taxPrice = v.taxPrice,
+                                  .total = q.value(7).toDouble() / n, .net = q.value(8).toDouble() / n, .taxAmount = q.value(9).toDouble() / n};
+    v.quantity = quantity > 0 ? quantity : n;
+    v.ph = q.value(10).toString();
+    v.yxq = q.value(11).toString();
+    v.scrq = q.value(12).toString();
+    v.mjph = q.value(13).toString();
+    q.finish();
+    writeXsthLine(id, gSn, QStringLiteral("100001"), v, pending);
+}
+
+// A till ticket of 2 × 阿莫西林胶囊 12.50 and 2 × 板蓝根颗粒 12.35 (49.70), cut to whole yuan (49),
+// to the cent or at a member's 0.9 cut to whole yuan (44). One box of 阿莫西林 comes back first: in
+// the back office at 8.00, at the till lowered by 2.00 by the cashier, the same taken back in the
+// back office, its line written again as it was and approved again (审核全部), or at the till at
+// what it offered. Then the till takes the rest. Whether the ticket states its rounding in a
+// difference line or spread: the rest is offered what the ticket took less the first refund and
+// less what the clerk kept back below the box (the 8.00 price, the cashier's 2.00), in the payment
+// decimals and never above what is left; the cash journal books it, and with nothing kept back
+// each goods nets to nothing in the sales statistics and the ranking, the profit by what is kept.
+TEST_F(ReturnSidesTest, TheLastGoodsTakeWhatIsLeftOfTheRoundingAndNoEarlierLowering)
+{
+    goods("10000003", "板蓝根颗粒", "6901003", "BLGKL", 12.35, 1);
+    batch("10000003", "B1", "2025-01-01", "2027-01", 200);
+    execSql(QStringLiteral("update jxc_tkc set t_sl=t_sl+200 where g_sn='10000001' and t_ph='A1'"));
+    execSql(QStringLiteral("update jxc_kcsp set kc_sl=kc_sl+200, kc_zsl=kc_zsl+200 where g_sn='10000001'"));
+    screen();
+    rightSj = rightCbj = true;
+    const auto cash = [] { return value(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh")); };
+    struct Rounding {
+        const char* name;
+        bool member;
+        const char* decimals;
+    };
+    const Rounding roundings[] = {{"whole yuan", false, "0"}, {"2 decimals", false, "2"}, {"member at 0.9, whole yuan", true, "0"}};
+    enum First { OfficeLowered, TillLowered, TakenBack, AsOffered };
+    const char* firsts[] = {"back office at 8.00", "till lowered by 2.00", "till lowered, taken back and approved again", "till as offered"};
+    for (const char* way : {"1", "0"}) {
+        for (const Rounding& c : roundings) {
+            for (const First first : {OfficeLowered, TillLowered, TakenBack, AsOffered}) {
+                SCOPED_TRACE(std::string(c.name) + ", " + firsts[first] + ", cs_xsjgts " + way);
+                csXsjgts = QLatin1String(way);
+                csPosfkws = QLatin1String(c.decimals);
+                const int places = QString::fromLatin1(c.decimals).toInt();
+                const SalesFigures before = salesFigures();
+                const double cashBefore = cash();
+                form->setInitValue({});
+                const QString sale = sell(
+                    {QStringLiteral("6901003"), QStringLiteral("6901001")}, 2,
+                    [&](PosPayment& p) {
+                        p.due = cutDue(QString::number(p.due, 'f', 2), csPosfkws).toDouble();
+                        p.amount = p.due;
+                    },
+                    c.member ? QStringLiteral("HY100001") : QString());
+                ASSERT_FALSE(sale.isEmpty());
+                const double took = cash() - cashBefore;
+                const double box = value(QStringLiteral("select 1.0*sum(ls_zje)/sum(ls_sl) from jxc_lsxssp where gl_djh=? and g_sn='10000001'"), {sale});
+
+                double refund = 0, kept = 0;
+                const bool office = first == OfficeLowered;
+                if (office) {
+                    const double price = 8;
+                    const XsthWholeSale w = prepareWholeXsth(sale, docOpeningNumber(xsthKind()), today());
+                    ASSERT_TRUE(w.found) << w.refusal.toStdString();
+                    docDeleteEntryLine(xsthKind(),
+                                       getSqlValue(QStringLiteral("select id from jxc_xsthsp where gl_djh=? and g_sn='10000003'"), {w.number}).toLongLong());
+                    const qint64 line = getSqlValue(QStringLiteral("select id from jxc_xsthsp where gl_djh=? and g_sn='10000001'"), {w.number}).toLongLong();
+                    XsthLineValues v;
+                    v.unit = QStringLiteral("盒");
+                    v.price = price;
+                    v.quantity = 1;
+                    v.priceChanged();
+                    v.ph = getSqlValue(QStringLiteral("select t_ph from jxc_xsthsp where id=?"), {line});
+                    v.yxq = getSqlValue(QStringLiteral("select t_yxq from jxc_xsthsp where id=?"), {line});
+                    v.scrq = getSqlValue(QStringLiteral("select t_scrq from jxc_xsthsp where id=?"), {line});
+                    writeXsthLine(line, QStringLiteral("10000001"), QStringLiteral("100001"), v, {});
+                    XsthHeader h;
+                    h.partnerSn = QStringLiteral("100001");
+                    h.ckSn = QStringLiteral("100001");
+                    h.uSn = QStringLiteral("1001");
+                    h.date = today();
+                    h.yfje = h.sfje = docEntryFigures(xsthKind(), w.number).all;
+                    h.kmmc = QStringLiteral("现金");
+                    const QString saved = saveXsth(w.number, docEntryFigures(xsthKind(), w.number), h, true, sale);
+                    refund = -value(QStringLiteral("select xj_je from jxc_xjyh where gl_djh=?"), {saved});
+                    EXPECT_NEAR(refund, price, std::pow(10.0, -places) + 0.36) << "its line with its share, to the payment decimals";
+                    kept = box - price;
+                } else {
+                    QString no = tillCopy(sale);
+                    for (const QVariant& id : ids(QStringLiteral("select id from jxc_xsthsp where gl_djh=? and g_sn<>'10000001'"), {no}))
+                        deleteReturnLine(id.toInt(), tillMark);
+                    ASSERT_EQ(changeReturnQuantity(getSqlValue(QStringLiteral("select id from jxc_xsthsp where gl_djh=?"), {no}).toInt(),
+                                                   QStringLiteral("1"), tillMark),
+                              QString());
+                    const double offered = proposedRefund(no, tillMark).toDouble();
+                    kept = first == AsOffered ? 0 : 2;
+                    const PosReturnResult r = postPosReturn(no, findReturnSale(sale), QString::number(offered - kept, 'f', 2), tillMark);
+                    ASSERT_EQ(r.refusal, QString());
+                    refund = offered - kept;
+                    if (first == TakenBack) {
+                        ASSERT_EQ(unapproveDocument(xsthKind(), r.djh, {.answeredAll = true}).result, DocResult::Done);
+                        // A batch field corrected on the pending tab: the line as it was.
+                        writeAsRead(getSqlValue(QStringLiteral("select id from jxc_xsthsp where gl_djh=? and g_sn='10000001'"), {r.djh}).toLongLong(),
+                                    0, r.djh);
+                        EXPECT_NEAR(-value(QStringLiteral("select th_yfje from jxc_xsthd where gl_djh=?"), {r.djh}), refund, 5e-7)
+                            << "the cashier's lowering stays the return's";
+                        const double cashThen = cash();
+                        ASSERT_EQ(approveDocument(xsthKind(), r.djh, {.answeredAll = true}).result, DocResult::Done);
+                        EXPECT_NEAR(cash() - cashThen, -refund, 5e-7);
+                        EXPECT_NEAR(value(QStringLiteral("select th_yfje-th_sfje from jxc_xsthd where gl_djh=?"), {r.djh}), 0, 5e-7)
+                            << "nothing left owed to the customer";
+                    }
+                }
+
+                const QString no = tillCopy(sale);
+                const double proposed = proposedRefund(no, tillMark).toDouble();
+                const double unit = std::pow(10.0, places);
+                const double exact = roundStored(took - refund - kept), left = took - refund - (office ? 0 : kept);
+                double expected = roundHalfAway(exact, places);
+                if (expected > left + 5e-7)
+                    expected = std::floor(left * unit + 1e-6) / unit;
+                std::cout << c.name << ", " << firsts[first] << ", cs_xsjgts " << way << ": took " << took
+                          << ", first " << refund << ", last offered " << proposed << std::endl;
+                EXPECT_NEAR(proposed, expected, 5e-7) << "what the source took, less the first refund and what the clerk kept back";
+                const PosReturnResult r = tillPost(no, sale);
+                ASSERT_EQ(r.refusal, QString());
+                EXPECT_NEAR(value(QStringLiteral("select xj_je from jxc_xjyh where gl_djh=?"), {r.djh}), -proposed, 5e-7) << "the cash journal";
+                EXPECT_FALSE(nothingLeftToReturn(sale).isEmpty());
+                const double net = cash() - cashBefore;
+                EXPECT_NEAR(net, took - refund - proposed, 5e-7);
+
+                const SalesFigures after = salesFigures();
+                double goodsMoved = 0;
+                for (const auto& [g, v] : moved(before.byGoods, after.byGoods)) {
+                    goodsMoved += v;
+                    if (kept == 0) {
+                        EXPECT_NEAR(v, 0, 5e-7) << "销售统计 by goods " << g.toStdString();
+                    }
+                }
+                EXPECT_NEAR(goodsMoved, net, 5e-7);
+                EXPECT_NEAR(after.profit - before.profit, net, 5e-7) << "营业分析 利润";
+                for (const auto& [g, v] : moved(before.ranking, after.ranking)) {
+                    if (kept == 0) {
+                        EXPECT_NEAR(v, 0, 5e-7) << "商品销售排行 " << g.toStdString();
+                    }
+                }
+            }
+        }
+    }
+}
+
+// 3 × 板蓝根颗粒 12.35 at the till, cut to whole yuan (37), or at a member's 0.9 cut to whole yuan
+// (33) or to the cent: taken back a box at a time at the till, or whole in the back office's entry
+// with the quantity typed down to 1 and back to 3. Whether the ticket's rounding is a difference
+// line or spread, a box short of the last gives back its share of the ticket's line, to the
+// payment decimals and never above it, the last what is left, and all of it what the ticket took;
+// the entry typed back gives back what the ticket took.
+TEST_F(ReturnSidesTest, APartOfASpreadLineIsItsShareAndTheLastTakesTheRest)
+{
+    goods("10000003", "板蓝根颗粒", "6901003", "BLGKL", 12.35, 1);
+    batch("10000003", "B1", "2025-01-01", "2027-01", 200);
+    screen();
+    rightSj = rightCbj = true;
+    const auto cash = [] { return value(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh")); };
+    struct Case {
+        const char* name;
+        bool member;
+        const char* decimals;
+        QStringList boxes;  // the till's refunds box by box
+    };
+    const Case cases[] = {{"whole yuan", false, "0", {"12", "12", "13"}},
+                          {"member at 0.9, whole yuan", true, "0", {"11", "11", "11"}},
+                          {"member at 0.9, 2 decimals", true, "2", {}}};
+    for (const char* way : {"1", "0"}) {
+        for (const Case& c : cases) {
+            for (const bool boxByBox : {true, false}) {
+                SCOPED_TRACE(std::string(c.name) + (boxByBox ? ", box by box at the till" : ", typed 3 → 1 → 3 in the entry") + ", cs_xsjgts " + way);
+                csXsjgts = QLatin1String(way);
+                csPosfkws = QLatin1String(c.decimals);
+                const int places = QString::fromLatin1(c.decimals).toInt();
+                const double cashBefore = cash();
+                form->setInitValue({});
+                const QString sale = sell(
+                    QStringLiteral("6901003"), 3,
+                    [&](PosPayment& p) {
+                        p.due = cutDue(QString::number(p.due, 'f', 2), csPosfkws).toDouble();
+                        p.amount = p.due;
+                    },
+                    c.member ? QStringLiteral("HY100001") : QString());
+                const double took = cash() - cashBefore;
+                if (boxByBox) {
+                    QStringList refunds;
+                    for (int box = 0; box < 3; ++box) {
+                        const QString no = tillCopy(sale, nullptr, QStringLiteral("1"));
+                        refunds << proposedRefund(no, tillMark);
+                        if (box < 2) {
+                            EXPECT_LE(refunds.last().toDouble(), took / 3 + 5e-7) << "never above the box";
+                            EXPECT_GT(refunds.last().toDouble(), took / 3 - std::pow(10.0, -places)) << "its share to the payment decimals";
+                        }
+                        ASSERT_EQ(tillPost(no, sale).refusal, QString());
+                    }
+                    std::cout << c.name << ", cs_xsjgts " << way << ", took " << took << ": " << refunds.join(QStringLiteral(" + ")).toStdString()
+                              << std::endl;
+                    if (!c.boxes.isEmpty()) {
+                        EXPECT_EQ(refunds, c.boxes);
+                    }
+                } else {
+                    const XsthWholeSale w = prepareWholeXsth(sale, docOpeningNumber(xsthKind()), today());
+                    ASSERT_TRUE(w.found) << w.refusal.toStdString();
+                    const auto refund = [&] { return docEntryFigures(xsthKind(), w.number).all; };
+                    EXPECT_NEAR(refund(), took, 5e-7);
+                    const qint64 id = getSqlValue(QStringLiteral("select id from jxc_xsthsp where gl_djh=? and g_sn='10000003'"), {w.number}).toLongLong();
+                    writeAsRead(id, 1, {});
+                    const double one = refund();
+                    EXPECT_LE(one, took / 3 + 5e-7) << "a box, never above its share";
+                    writeAsRead(id, 3, {});
+                    const double back = refund();
+                    std::cout << c.name << ", cs_xsjgts " << way << ", took " << took << ": typed 1 → " << one << ", typed 3 → " << back << std::endl;
+                    EXPECT_NEAR(back, took, 5e-7) << "typed back, the whole of what the ticket took";
+                    XsthHeader h;
+                    h.partnerSn = QStringLiteral("100001");
+                    h.ckSn = QStringLiteral("100001");
+                    h.uSn = QStringLiteral("1001");
+                    h.date = today();
+                    h.yfje = h.sfje = back;
+                    h.kmmc = QStringLiteral("现金");
+                    ASSERT_FALSE(saveXsth(w.number, docEntryFigures(xsthKind(), w.number), h, true, sale).isEmpty());
+                }
+                EXPECT_NEAR(cash(), cashBefore, 5e-7) << "the cash journal nets to nothing";
+                EXPECT_FALSE(nothingLeftToReturn(sale).isEmpty());
+            }
+        }
     }
 }
 

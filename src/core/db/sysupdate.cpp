@@ -139,6 +139,28 @@ void upgradeShapes(const Progress& progress)
         if (SqlDialect::tableExists(dm()->ADOConn(), name) && !hasColumn(name, cents))
             addMissingColumns(name, {cents});
     }
+    // And what a return's spread added to its lines, and a cashier's lowering of a till refund,
+    // which was on the till's own row alone; a line from before reads as the clerk's.
+    for (const char* table : {"jxc_xsthsp", "jxc_thsp"})
+        if (SqlDialect::tableExists(dm()->ADOConn(), QLatin1String(table)) && !hasColumn(QLatin1String(table), QStringLiteral("th_ftje")))
+            runInTransaction([&] {
+                addMissingColumns(QLatin1String(table), {QStringLiteral("th_ftje")});
+                // A till return spread its refund over lines the till copied from the ticket at
+                // their share of the ticket's line, which is what the cashier returned.
+                if (QLatin1String(table) == QLatin1String("jxc_xsthsp") && SqlDialect::tableExists(dm()->ADOConn(), QStringLiteral("jxc_lsxssp")))
+                    execSql(QStringLiteral("update jxc_xsthsp set th_ftje=th_zje-(select l.ls_zje*jxc_xsthsp.th_sl/l.ls_sl from jxc_lsxssp l "
+                                           "where l.id=jxc_xsthsp.id2 and l.gl_djh=jxc_xsthsp.gl_djh2) where coalesce(pos_mark,0)<0 and "
+                                           "g_sn<>'00000000' and exists (select 1 from jxc_lsxssp l where l.id=jxc_xsthsp.id2 and "
+                                           "l.gl_djh=jxc_xsthsp.gl_djh2 and l.ls_sl<>0 and l.dw_name=jxc_xsthsp.dw_name) and not exists "
+                                           "(select 1 from jxc_xsthsp d where d.gl_djh=jxc_xsthsp.gl_djh and d.g_sn='00000000')"));
+            });
+    if (SqlDialect::tableExists(dm()->ADOConn(), QStringLiteral("jxc_xsthd")) && !hasColumn(QStringLiteral("jxc_xsthd"), QStringLiteral("th_mlje")))
+        runInTransaction([&] {
+            addMissingColumns(QStringLiteral("jxc_xsthd"), {QStringLiteral("th_mlje")});
+            if (SqlDialect::tableExists(dm()->ADOConn(), QStringLiteral("jxc_posxsd")))
+                execSql(QStringLiteral("update jxc_xsthd set th_mlje=coalesce((select p.pos_mlje from jxc_posxsd p where "
+                                       "p.gl_djh=jxc_xsthd.gl_djh),0)"));
+        });
     // And the marks running programs hold, and the tills' shifts.
     createTableIfMissing(QStringLiteral("jxc_station"));
     createTableIfMissing(QStringLiteral("jxc_posshift"));

@@ -343,12 +343,36 @@ QString sourceHeldText(const DocKind& ret, const QString& returnNumber, const QS
            + ret.docWord + QStringLiteral("“") + returnNumber + QStringLiteral("”，然后再") + what + QStringLiteral("！");
 }
 
+namespace {
+
+// What the other returns of the source took of its rounding: all their refunds' own writing (their
+// difference lines and what their spread added to their goods), less the lowering a clerk kept
+// back of a refund, which is the clerk's figure and no rounding. Returns with a header only.
+double roundingTakenByOthers(const ReturnRefundRule& r, const QString& sourceNumber, const QString& returnNumber)
+{
+    const DocKind& k = r.ret;
+    const QString others = QStringLiteral("select h.%1 from %2 h where h.%1<>? and h.%1 in (select b.%3 from %4 b where b.gl_djh2=? and "
+                                          "coalesce(b.id2,0)>0)")
+                               .arg(k.number, k.header, k.lineColumn(), k.lines);
+    double taken = num(getSqlVariant(QStringLiteral("select sum(case when x.g_sn=? then x.%1 else coalesce(x.th_ftje,0) end) from %2 x where x.%3 in (")
+                                         .arg(k.lineTotal, k.lines, k.lineColumn())
+                                         + others + QStringLiteral(")"),
+                                     {kDifferenceGoods, returnNumber, sourceNumber}));
+    if (!r.lowering.isEmpty())
+        taken -= num(getSqlVariant(QStringLiteral("select sum(coalesce(h2.%1,0)) from %2 h2 where h2.%3 in (").arg(r.lowering, k.header, k.number)
+                                       + others + QStringLiteral(")"),
+                                   {returnNumber, sourceNumber}));
+    return roundStored(taken);
+}
+
+}  // namespace
+
 double returnRefund(const ReturnRefundRule& r, const QString& sourceNumber, const QString& returnNumber, const QString& lines,
                     const QVariantList& params)
 {
     const DocKind& s = r.source;
     struct SourceLine {
-        double total, base, rest;
+        double base, rest;
     };
     std::map<qint64, SourceLine> source;
     double goods = 0;
@@ -358,20 +382,21 @@ double returnRefund(const ReturnRefundRule& r, const QString& sourceNumber, cons
                                       .arg(s.lineTotal, r.quantity, unitFactorSql(l), r.rest(l), s.lines, s.lineColumn()),
                                   {returnNumber, sourceNumber, kDifferenceGoods});
         while (q.next()) {
-            source[q.value(0).toLongLong()] = {num(q.value(1)), num(q.value(2)), num(q.value(3))};
+            source[q.value(0).toLongLong()] = {num(q.value(2)), num(q.value(3))};
             goods += num(q.value(1));
         }
         q.finish();
     }
     // The source's rounding, shared over its lines as its spread would state it, so a part return
     // carries the same share whichever way the source stated it.
-    const std::map<qint64, double> shares = sourceLineShares(s, sourceNumber, roundStored(goods - sourceBooked(s, sourceNumber)));
-    double named = 0, free = 0, gross = 0, share = 0;
-    bool lowered = false;
+    const double rounding = roundStored(goods - sourceBooked(s, sourceNumber));
+    const std::map<qint64, double> shares = sourceLineShares(s, sourceNumber, rounding);
+    double named = 0, free = 0, share = 0;
     std::map<qint64, double> taken;
     const QString x = QStringLiteral("x.");
-    QSqlQuery& q = openSelect(QStringLiteral("select coalesce(x.id2,0), coalesce(x.gl_djh2,''), coalesce(x.%1,0), coalesce(x.th_sl,0)*%2 from %3 x "
-                                             "where ")
+    // Each line as the clerk set it: what a spread of this return's refund added to it is no figure of the clerk's.
+    QSqlQuery& q = openSelect(QStringLiteral("select coalesce(x.id2,0), coalesce(x.gl_djh2,''), coalesce(x.%1,0)-coalesce(x.th_ftje,0), "
+                                             "coalesce(x.th_sl,0)*%2 from %3 x where ")
                                       .arg(r.ret.lineTotal, unitFactorSql(x), r.ret.lines)
                                   + lines + QStringLiteral(" and x.g_sn<>?"),
                               QVariantList(params) << kDifferenceGoods);
@@ -386,10 +411,6 @@ double returnRefund(const ReturnRefundRule& r, const QString& sourceNumber, cons
         named += total;
         taken[id2] += base;
         const double part = line->second.base > 5e-7 ? base / line->second.base : 0.0;
-        gross += line->second.total * part;
-        // A part of a line is copied at its price to the cent: only a price below that is the clerk's.
-        if (total < line->second.total * part - 0.005 * std::max(1.0, std::fabs(base)) - 5e-7)
-            lowered = true;
         if (const auto a = shares.find(id2); a != shares.end())
             share -= a->second * part;
     }
@@ -399,13 +420,18 @@ double returnRefund(const ReturnRefundRule& r, const QString& sourceNumber, cons
         if (line.rest - taken[id] > 5e-7)
             last = false;
     }
-    // The last goods as they were sold take what is left of the source; a price the clerk lowered
-    // keeps its lines, as any other return.
-    if (last && !lowered) {
-        const double raised = csXsjgts == QLatin1String("0") ? 0.0 : std::max(0.0, named - gross);
-        return roundStored(roundHalfAway(r.left + free + raised, r.places));
-    }
     const double unit = std::pow(10.0, r.places);
+    if (last) {
+        // The last goods take what is left of the source's rounding, whatever the earlier returns
+        // gave back below or above their lines; never more than the source has left, rounded toward it.
+        const double exact = roundStored(named - rounding - roundingTakenByOthers(r, sourceNumber, returnNumber));
+        double refund = roundHalfAway(exact, r.places);
+        const double bound = std::floor(roundStored(r.left) * unit + 1e-6) / unit;
+        if (refund > bound + 5e-7)
+            refund = bound;
+        // Goods of no source line come back at their lines.
+        return roundStored(std::max(0.0, refund) + free);
+    }
     const double nearest = roundHalfAway(roundStored(named + share + free), r.places);
     const double cap = std::floor(roundStored(named + free) * unit + 1e-6) / unit;
     return roundStored(std::max(0.0, std::min(nearest, cap)));
@@ -431,9 +457,12 @@ void restateReturnRefund(const DocKind& kind, const QString& number)
         }
         if (!docHasGoodsLine(kind, number, false, false))
             return;
-        setReturnYhsp(customer ? xsthKind() : cgthKind(), number,
-                      customer ? saleReturnRefund(link.number, number, QStringLiteral("x.gl_djh=?"), {number})
-                               : receiptReturnRefund(link.number, number));
+        // A cashier's lowering of the refund the till offered stays below what the rule offers now.
+        const double kept =
+            customer ? num(getSqlVariant(QStringLiteral("select coalesce(th_mlje,0) from jxc_xsthd where gl_djh=?"), {number})) : 0.0;
+        const double offered = customer ? saleReturnRefund(link.number, number, QStringLiteral("x.gl_djh=?"), {number})
+                                        : receiptReturnRefund(link.number, number);
+        setReturnYhsp(customer ? xsthKind() : cgthKind(), number, std::max(0.0, roundStored(offered + kept)));
     });
 }
 

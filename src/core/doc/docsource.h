@@ -144,12 +144,14 @@ QString sourceHeldText(const DocKind& ret, const QString& returnNumber, const QS
 
 // What a return gives back for its lines `lines` (a condition on the return lines "x", binding
 // `params`) that name the source `sourceNumber`, on either side: its goods lines as the clerk set
-// them, plus the share of the source's rounding (what it booked against what its goods lines come
-// to, shared over those lines as the spread states it) in proportion to the quantities returned.
-// Short of the source's last goods it is rounded to the nearest unit of `places` and never above
-// its goods lines; a return of the last goods as they were sold takes what is left of the source
-// (`left`). Goods naming no line of the source come back at their lines. Never raised to `left`:
-// the source's refund bound refuses what goes above it.
+// them (less what a spread of its refund added, th_ftje), plus the share of the source's rounding
+// (what it booked against what its goods lines come to, shared over those lines as the spread
+// states it) in proportion to the quantities returned. Short of the source's last goods it is
+// rounded to the nearest unit of `places` and never above its goods lines; the last goods take what
+// is left of that rounding once the other returns' own (their difference lines and spread, less a
+// clerk's lowering kept in `lowering`) is counted, rounded to `places` but never above what the
+// source has left (`left`). Goods naming no line of the source come back at their lines, so the
+// source's refund bound refuses them above it.
 struct ReturnRefundRule {
     const DocKind& source;
     const DocKind& ret;
@@ -159,6 +161,8 @@ struct ReturnRefundRule {
     std::function<QString(const QString& alias)> rest;
     int places = 2;
     double left = 0;  // what the source may still give this return
+    // The return header's column keeping what a clerk took off the refund offered (th_mlje), or ''.
+    QString lowering = {};
 };
 double returnRefund(const ReturnRefundRule& rule, const QString& sourceNumber, const QString& returnNumber, const QString& lines,
                     const QVariantList& params);

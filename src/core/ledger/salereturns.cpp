@@ -341,8 +341,8 @@ QString cancelledRestRefusal(const QString& saleDjh)
 double saleRefundLeft(const QString& saleDjh)
 {
     // A cashier's lowering of a till refund (its 抹零, never above the offer) was kept back, not
-    // left to give: the customer took it as given.
-    const double kept = getSqlValue(QStringLiteral("select coalesce(sum(p.pos_mlje),0) from jxc_posxsd p where p.gl_djh in "
+    // left to give: the customer took it as given. The return keeps it through its reversal.
+    const double kept = getSqlValue(QStringLiteral("select coalesce(sum(h.th_mlje),0) from jxc_xsthd h where h.gl_djh in "
                                                    "(select b.gl_djh from jxc_xsthsp b where b.gl_djh2=?)"),
                                     {saleDjh})
                             .toDouble();
@@ -355,15 +355,14 @@ double saleReturnRefund(const QString& saleDjh, const QString& returnDjh, const 
 {
     // What the sale may still give back, this return's own refund (and what a cashier kept back of
     // it) not counted as given.
-    const double offered = getSqlValue(QStringLiteral("select coalesce(sum(-h.th_yfje-coalesce(p.pos_mlje,0)),0) from jxc_xsthd h left join "
-                                                      "jxc_posxsd p on p.gl_djh=h.gl_djh where h.gl_djh=? and h.gl_djh in "
-                                                      "(select b.gl_djh from jxc_xsthsp b where b.gl_djh2=?)"),
+    const double offered = getSqlValue(QStringLiteral("select coalesce(sum(-h.th_yfje-coalesce(h.th_mlje,0)),0) from jxc_xsthd h "
+                                                      "where h.gl_djh=? and h.gl_djh in (select b.gl_djh from jxc_xsthsp b where b.gl_djh2=?)"),
                                        {returnDjh, saleDjh})
                                .toDouble();
     const double left = roundStored(saleRefundLeft(saleDjh) + offered);
     const bool ticket = getSqlVariant(QStringLiteral("select 1 from jxc_posxsd where gl_djh=?"), {saleDjh}).isValid();
     const ReturnRefundRule rule{spxsKind(), xsthKind(), QStringLiteral("ls_sl"),
                                 [](const QString& l) { return restOf(l, QStringLiteral("?")); }, refundPlaces(ticket),
-                                std::max(0.0, std::floor(left * 100 + 1e-6) / 100)};
+                                std::max(0.0, std::floor(left * 100 + 1e-6) / 100), QStringLiteral("th_mlje")};
     return returnRefund(rule, saleDjh, returnDjh, lines, params);
 }

@@ -110,5 +110,6 @@ QString returnRefundRefusal(const QString& returnDjh);
 // What the return `returnDjh` gives back for its lines `lines` (a condition on jxc_xsthsp "x",
 // binding `params`) naming the sale, whichever side returns: returnRefund in the payment decimals of
 // a till ticket (cents otherwise), what is left counting each earlier return at the refund it was
-// offered, so a cashier's lowering of an earlier refund is never handed back.
+// offered, so a cashier's lowering of an earlier refund (th_mlje) is never handed back. What the
+// rule offers, before this return's own lowering.
 double saleReturnRefund(const QString& saleDjh, const QString& returnDjh, const QString& lines, const QVariantList& params);

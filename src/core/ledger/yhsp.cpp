@@ -16,6 +16,7 @@
 #include "core/db/preparedsql.h"
 #include "core/ledger/purchasereturns.h"
 #include "core/ledger/salereturns.h"
+#include "core/ledger/stocklines.h"
 #include "core/rounding.h"
 #include "core/sysvars.h"
 #include "core/values.h"
@@ -27,13 +28,14 @@ struct LineShape {
     const DocKind& kind;
     QString column;      // the line columns' prefix: jh_, ls_, th_
     QString giftFilter;  // condition that leaves gift lines out of the spreading, or ''
+    QString spreadColumn = {};  // where a line keeps what the spread added to it (th_ftje), or ''
     QString col(const char* name) const { return column + QLatin1String(name); }
 };
 
 LineShape receiptShape() { return {cgjhKind(), QStringLiteral("jh_"), QString()}; }
 LineShape saleShape() { return {spxsKind(), QStringLiteral("ls_"), QStringLiteral(" and t_zp=''")}; }
 // A return spreads over its goods; a difference line it copied from its source keeps its own.
-LineShape returnShape(const DocKind& kind) { return {kind, QStringLiteral("th_"), QStringLiteral(" and g_sn<>'00000000'")}; }
+LineShape returnShape(const DocKind& kind) { return {kind, QStringLiteral("th_"), QStringLiteral(" and g_sn<>'00000000'"), QStringLiteral("th_ftje")}; }
 
 // Returns true when the document already has its discount line, whose total then becomes x.
 bool updateDiscountLine(const LineShape& s, const QString& djh, double x)
@@ -159,7 +161,9 @@ void shareOut(const LineShape& s, const QString& djh, double d, std::vector<Spre
 
 // The lines then add up to what was paid, and the header owes and has paid exactly that. The
 // difference is taken from the lines' own sum, so a due cut to the till's decimals ends there too.
-void spread(const LineShape& s, const QString& djh, double paid)
+// Lines given in `targets` (by id) come to their target; the rest of the difference goes over the
+// others as above, or over all of them when every line has one.
+void spread(const LineShape& s, const QString& djh, double paid, const std::map<qint64, double>& targets = {})
 {
     const DocKind& k = s.kind;
     paid = roundStored(paid);
@@ -169,12 +173,40 @@ void spread(const LineShape& s, const QString& djh, double paid)
     shareOut(s, djh, roundStored(sum - paid), lines, shares);
     if (lines.empty())
         return;
+    if (!targets.empty()) {
+        double d = roundStored(sum - paid);
+        std::vector<size_t> others;
+        std::vector<double> totals;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (const auto t = targets.find(lines[i].id); t != targets.end()) {
+                shares[i] = roundStored(lines[i].total - t->second);
+                d -= shares[i];
+            } else {
+                others.push_back(i);
+                totals.push_back(lines[i].total);
+            }
+        }
+        d = roundStored(d);
+        if (others.empty()) {
+            for (size_t i = 0; i < lines.size(); ++i)
+                totals.push_back(roundStored(lines[i].total - shares[i]));
+            const std::vector<double> more = sharesOf(totals, d);
+            for (size_t i = 0; i < lines.size(); ++i)
+                shares[i] = roundStored(shares[i] + more[i]);
+        } else {
+            const std::vector<double> more = sharesOf(totals, d);
+            for (size_t j = 0; j < others.size(); ++j)
+                shares[others[j]] = more[j];
+        }
+    }
 
     // Each line's price follows its own total under its rate, rounded as the ledgers round it, so
     // a part of the line taken back later is worth its share; the amount before tax and the tax
     // the readers sum follow the total in proportion.
-    PreparedSql update(QStringLiteral("update %1 set %2=?, %3=?, %4=?, %5=?, %6=? where id=?")
-                           .arg(k.lines, k.lineTotal, s.col("dj"), s.col("je"), s.col("taxje"), s.col("taxdj")));
+    // A return's line keeps what the spread added, so the clerk's figure stays readable beside it.
+    const QString kept = s.spreadColumn.isEmpty() ? QString() : QStringLiteral(", %1=coalesce(%1,0)+?").arg(s.spreadColumn);
+    PreparedSql update(QStringLiteral("update %1 set %2=?, %3=?, %4=?, %5=?, %6=?%7 where id=?")
+                           .arg(k.lines, k.lineTotal, s.col("dj"), s.col("je"), s.col("taxje"), s.col("taxdj"), kept));
     for (size_t i = 0; i < lines.size(); ++i) {
         if (std::fabs(shares[i]) < 5e-7)
             continue;
@@ -182,9 +214,12 @@ void spread(const LineShape& s, const QString& djh, double paid)
         const double total = roundStored(l.total - shares[i]);
         const bool scalable = std::fabs(l.total) > 5e-7;
         const double ratio = scalable ? total / l.total : 1.0;
-        update.exec({total, roundHalfAway(total / (l.quantity * l.rate), jeDigits),
-                     scalable ? roundStored(l.amount * ratio) : roundStored(l.amount + total - l.total), roundStored(l.tax * ratio),
-                     roundHalfAway(l.taxPrice * ratio, jeDigits), l.id});
+        QVariantList values{total, roundHalfAway(total / (l.quantity * l.rate), jeDigits),
+                            scalable ? roundStored(l.amount * ratio) : roundStored(l.amount + total - l.total), roundStored(l.tax * ratio),
+                            roundHalfAway(l.taxPrice * ratio, jeDigits)};
+        if (!kept.isEmpty())
+            values << roundStored(-shares[i]);
+        update.exec(values << l.id);
     }
     // A return's header, stored negated, is written after its lines by its writer.
     if (!k.negated)
@@ -377,16 +412,56 @@ void settleYhsp(const DocKind& kind, const QString& number)
         execSql(QStringLiteral("delete from %1 where g_sn=? and %2=?").arg(kind.lines, kind.lineColumn()), {kDifferenceGoods, number});
 }
 
+namespace {
+
+// The goods lines of a return that take the last of the source line they name, as the source sold
+// them (the clerk left their figure), with what the other returns' spread took off that line
+// given back: so each goods nets to nothing over its source and all its returns.
+std::map<qint64, double> lastOfSourceLines(const DocKind& kind, const QString& djh)
+{
+    const bool customer = kind.header == xsthKind().header;
+    const DocKind& src = customer ? spxsKind() : cgjhKind();
+    const QString qty = customer ? QStringLiteral("ls_sl") : QStringLiteral("jh_sl");
+    const QString l = QStringLiteral("l."), o = QStringLiteral("o."), x = QStringLiteral("x.");
+    const QString others = QStringLiteral("coalesce((select sum(%1) from %2 o where o.id2=l.id and o.gl_djh2=l.%3 and o.gl_djh<>x.gl_djh and "
+                                          "exists (select 1 from %4 h where h.gl_djh=o.gl_djh)),0)");
+    const QString otherSpread = others.arg(QStringLiteral("coalesce(o.th_ftje,0)"), kind.lines, src.lineColumn(), kind.header);
+    const QString otherBase = others.arg(QStringLiteral("o.th_sl*") + unitFactorSql(o), kind.lines, src.lineColumn(), kind.header);
+    QSqlQuery& q = openSelect(QStringLiteral("select x.id, %1, coalesce(l.%2,0)*%3, %4, coalesce(x.th_sl,0)*%5, coalesce(l.%6,0), "
+                                             "coalesce(x.th_zje,0)-coalesce(x.th_ftje,0) from %7 x join %8 l on l.id=x.id2 and l.%9=x.gl_djh2 "
+                                             "where x.gl_djh=? and x.g_sn<>? and coalesce(x.th_sl,0)>0")
+                                  .arg(otherSpread, qty, unitFactorSql(l), otherBase, unitFactorSql(x), src.lineTotal, kind.lines, src.lines,
+                                       src.lineColumn()),
+                              {djh, kDifferenceGoods});
+    std::map<qint64, double> out;
+    while (q.next()) {
+        const double lineBase = num(q.value(2)), restBase = roundStored(lineBase - num(q.value(3))), base = num(q.value(4));
+        const double lineTotal = num(q.value(5)), clerk = num(q.value(6));
+        if (lineBase <= 5e-7 || restBase <= 5e-7 || base < restBase - 5e-7)
+            continue;
+        // As sold: its part of the source line's total, to the half cent a copy's rounding leaves.
+        if (std::fabs(clerk - lineTotal * base / lineBase) > 0.005 * std::max(1.0, base) + 5e-7)
+            continue;
+        out[q.value(0).toLongLong()] = roundStored(clerk - num(q.value(1)));
+    }
+    q.finish();
+    return out;
+}
+
+}  // namespace
+
 void setReturnYhsp(const DocKind& kind, const QString& djh, double amount)
 {
     const double all = num(getSqlVariant(QStringLiteral("select sum(th_zje) from %1 where gl_djh=?").arg(kind.lines), {djh}));
     const double d = roundStored(amount - all);
-    if (sameAmount(d, 0))
-        return;
     if (csXsjgts == QLatin1String("0")) {
-        spread(returnShape(kind), djh, amount);
+        const std::map<qint64, double> last = lastOfSourceLines(kind, djh);
+        if (!sameAmount(d, 0) || !last.empty())
+            spread(returnShape(kind), djh, amount, last);
         return;
     }
+    if (sameAmount(d, 0))
+        return;
     // The difference line the return copied from its source takes the rest of the difference too;
     // else one of its own, the writer's as the return's other lines are.
     const QVariant line = getSqlVariant(QStringLiteral("select min(id) from %1 where g_sn=? and gl_djh=?").arg(kind.lines), {kDifferenceGoods, djh});

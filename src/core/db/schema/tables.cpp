@@ -464,6 +464,8 @@ std::vector<TableDef> defineTables()
         .v("g_sptm", 64).nv("a_name", 32).i("id2").v("gl_djh2", 16).v("t_ph", 64)
         .v("t_mjph", 64).v("t_scrq", 16).v("t_yxq", 16)
         .i("a_station")
+        // What the spread of the return's refund added to th_zje: the rest is the clerk's.
+        .n("th_ftje")
         // What returns took of a receipt line.
         .index("gl_djh").index("gl_djh2,id2");
 
@@ -570,6 +572,9 @@ std::vector<TableDef> defineTables()
         // stored value, so a later return takes only what is left and a reversal gives back this.
         .n("th_hyjf").n("th_hyje").i("th_hycs").n("th_hyzhje")
         .n("th_sfsd").i("th_sfqe").n("th_wcje")
+        // What the cashier took off the refund the till offered (negative), kept as the clerk's
+        // figure through a reversal and every restatement.
+        .n("th_mlje")
         // Asked on every 取消审核 of a sale: which return cancelled its rest.
         .unique("gl_djh").index("th_xsrq").index("th_qxdjh");
 
@@ -581,6 +586,8 @@ std::vector<TableDef> defineTables()
         .v("t_scrq", 16).v("t_yxq", 16)
         // The till session that copied an unposted till return line (tilllines.h).
         .i("pos_mark")
+        // What the spread of the return's refund added to th_zje: the rest is the clerk's.
+        .n("th_ftje")
         // What earlier returns took back of a sale line.
         .i("a_station")
         .index("gl_djh").index("g_sn").index("gl_djh2,id2");
