@@ -8,6 +8,7 @@
 #include "core/comm.h"
 #include "core/db/dcomm.h"
 #include "core/doc/dockinds.h"
+#include "core/doc/pendingpaid.h"
 #include "core/doc/tilllines.h"
 #include "core/doc/wholedocs.h"
 #include "core/ledger/posting.h"
@@ -264,6 +265,8 @@ PosReturnResult postPosReturn(const QString& returnNo, const PosReturnSale& sale
             insertApprovedXsth(djh, today,
                                {.partnerSn = sale.khSn, .ckSn = sale.ckSn, .uSn = sale.uSn, .hySn = sale.hySn, .yfje = -refund,
                                 .sfje = -refund, .fpje = -refund, .kmmc = QStringLiteral("现金"), .qk = 1});
+            // Paid out over the counter: taken back and changed, the return refunds whole as it then stands.
+            docKeepPaidSet(xsthKind(), djh, PaidTaken::Whole);
             result.shortfall = postXsth(djh, {.ledgerMark = kTillLedgerMark});
         });
     } catch (const Refused& r) {
