@@ -429,6 +429,17 @@ TEST_F(EarlierRowsTest, ALineChangeKeepsWhatTheDocumentsWriterTookAsPaid)
              return r.djh;
          },
          "10000003", nullptr, 0},
+        {"the earlier version's till ticket of 3 × 12.35 cut to 37.00", spxsKind(),
+         [&serial](Change c) {
+             const QString ticket = QStringLiteral("XS%1").arg(++serial + 500, 11, 10, QLatin1Char('0'));
+             if (c == Change::BoxAdded)
+                 earlierTicket(ticket, {{"10000002", 3, 12.35, 1}}, 37.00);
+             else
+                 earlierTicket(ticket, {{"10000002", 3, 12.35, 1}, {"10000001", 1, 12.50, 1}}, 49.00);
+             EXPECT_EQ(takeBack(spxsKind(), ticket), QString());
+             return ticket;
+         },
+         "10000002", "10000001", 0},
         {"the earlier version's sale received whole, approved", spxsKind(), earlier(spxsKind(), 21.30, true), "10000002", "10000002", 0},
         {"the earlier version's receipt paid whole, pending", cgjhKind(), earlier(cgjhKind(), 21.30, false), "10000002", "10000002", 0},
         {"the earlier version's sale received 15.00 of 21.30, pending", spxsKind(), earlier(spxsKind(), 15, false), "10000002", "10000002",
@@ -458,8 +469,9 @@ TEST_F(EarlierRowsTest, ALineChangeKeepsWhatTheDocumentsWriterTookAsPaid)
                     return value(QStringLiteral("select %1 from %2 where %3=? and g_sn=?").arg(k.lineTotal, k.lines, k.lineColumn()),
                                  {n, QLatin1String(g)});
                 };
-                const double before = header(k.head.payable), paidBefore = header(k.head.paid);
-                EXPECT_NEAR(paidBefore, source.part ? source.part : before, 1e-6);
+                // What it comes to: its lines, a cut or rounding among them.
+                const double before = linesOf(k, n);
+                EXPECT_NEAR(header(k.head.paid), source.part ? source.part : before, 1e-6);
                 const double raisedTo = value(QStringLiteral("select %1 from %2 where %3=? and g_sn=?")
                                                   .arg(sale ? QStringLiteral("ls_sl") : receipt ? QStringLiteral("jh_sl") : QStringLiteral("th_sl"),
                                                        k.lines, k.lineColumn()),
@@ -515,7 +527,7 @@ TEST_F(EarlierRowsTest, ALineChangeKeepsWhatTheDocumentsWriterTookAsPaid)
                     w->btnDelSpClick();
                 // The whole follows the total; a part stays, capped by a total below it.
                 const double paid = source.part ? std::min(source.part, after) : after;
-                EXPECT_NEAR(header(k.head.payable), after, 1e-6);
+                EXPECT_NEAR(linesOf(k, n), after, 1e-6);
                 EXPECT_NEAR(header(k.head.paid), paid, 1e-6);
 
                 const double cashBefore = cash(), owesBefore = receipt ? supplierOwed() : customerOwes();
