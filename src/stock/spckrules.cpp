@@ -9,6 +9,7 @@
 #include "core/db/dcomm.h"
 #include "core/doc/approval.h"
 #include "core/doc/dockinds.h"
+#include "core/doc/pendingpaid.h"
 #include "core/doc/wholedocs.h"
 #include "core/ledger/posting.h"
 #include "core/ledger/postspxs.h"
@@ -534,6 +535,8 @@ DocOutcome cancelUnshipped(const QString& saleDjh, QString* returnNumber)
                                {.partnerSn = head.at(0).toString(), .ckSn = head.at(1).toString(), .uSn = head.at(2).toString(),
                                 .yfje = -z, .kmmc = head.at(3).toString(), .note = note,
                                 .cancelsRestOf = saleDjh});
+            // Nothing paid out: the goods are credited to the customer's account.
+            docKeepPaidSet(xsthKind(), djh);
             postXsth(djh, {.djlx = QStringLiteral("XS"),
                            .djtxt = QStringLiteral("顾客退货"),
                            .physical = false,

@@ -8,6 +8,7 @@
 #include "core/comm.h"
 #include "core/db/dcomm.h"
 #include "core/doc/dockinds.h"
+#include "core/doc/pendingpaid.h"
 #include "core/doc/saleheader.h"
 #include "core/doc/tilllines.h"
 #include "core/ledger/hyjf.h"
@@ -171,6 +172,8 @@ PosPostResult postPosSale(const PosPayment& p)
             execSql(QStringLiteral("update jxc_lsxssp set id2=id where ") + posLinesWhere(), posLinesOf(lines));
             if (!sameAmount(goods, net))
                 setXsYhsp(djh, net, goods);
+            // Paid over the counter: taken back and changed, the ticket is paid whole as it then stands.
+            docKeepPaidSet(spxsKind(), djh, PaidTaken::Whole);
             postSpxs(djh, kTillLedgerMark);
         });
         result.posted = true;

@@ -8,6 +8,7 @@
 #include "core/comm.h"
 #include "core/db/dcomm.h"
 #include "core/doc/dockinds.h"
+#include "core/doc/pendingpaid.h"
 #include "core/doc/tilllines.h"
 #include "core/doc/wholedocs.h"
 #include "core/ledger/posting.h"
@@ -270,6 +271,8 @@ PosReturnResult postPosReturn(const QString& returnNo, const PosReturnSale& sale
                                 .sfje = -refund, .fpje = -refund, .kmmc = QStringLiteral("现金"), .qk = 1});
             // The cashier's lowering is the return's own figure, whatever becomes of the till's row.
             execSql(QStringLiteral("update jxc_xsthd set th_mlje=? where gl_djh=?"), {roundStored(d), djh});
+            // Paid out over the counter: taken back and changed, the return refunds whole as it then stands.
+            docKeepPaidSet(xsthKind(), djh, PaidTaken::Whole);
             result.shortfall = postXsth(djh, {.ledgerMark = kTillLedgerMark});
         });
     } catch (const Refused& r) {

@@ -3,22 +3,40 @@
 #include <QVariantMap>
 
 #include "core/db/dcomm.h"
+#include <QApplication>
+#include <QFocusEvent>
+#include <QTableView>
+#include <memory>
+
 #include "core/doc/approval.h"
+#include "core/doc/doccheck.h"
 #include "core/doc/dockind.h"
 #include "core/doc/dockinds.h"
+#include "core/doc/docwindow.h"
+#include "core/doc/pendingtab.h"
+#include "core/formats.h"
 #include "core/doc/saleheader.h"
 #include "core/doc/wholedocs.h"
 #include "core/ledger/postcgjh.h"
 #include "core/ledger/postspxs.h"
 #include "core/ledger/yhsp.h"
 #include "core/rounding.h"
+#include "core/rights.h"
 #include "core/ui/combos.h"
 #include "platform/dberror.h"
+#include "platform/grid.h"
+#include "purchase/cgjh.h"
+#include "purchase/cgjh_sele.h"
 #include "purchase/cgthrules.h"
 #include "purchase/jthrules.h"
 #include "sales/salesrules.h"
+#include "sales/spxs.h"
+#include "sales/spxs_sele.h"
+#include "sales/xsth.h"
+#include "sales/xsth_sele.h"
 #include "sales/xsthrules.h"
 #include "tests/till/tillfixture.h"
+#include "till/posreturn.h"
 
 // A database as the version before money was settled to the cent at approval wrote it: till
 // tickets and returns whose header alone holds the cut, rounding or refund (the lines at the goods,
@@ -337,7 +355,8 @@ TEST_F(EarlierRowsTest, PendingSalesKeepWhatTheClerkSetAsReceived)
         EXPECT_NEAR(cash(), before + 20.50, 1e-6);
         EXPECT_NEAR(customerOwes(), owes + 12.50, 1e-6);
 
-        // Received 15 of 20.50, capped by the earlier version at 8.80 when the 12.50 line went.
+        // Received 8.80 of 8.80: the header cannot tell a part the earlier version capped at the
+        // total from the whole, and reads as received whole.
         const QString capped = all ? QStringLiteral("XS00000000021") : QStringLiteral("XS00000000022");
         earlierDocument(spxsKind(), capped, {{"10000002", 1, 8.80, 1}}, 8.80, false);
         const qint64 line = value(QStringLiteral("select id from jxc_lsxssp where gl_djh=?"), {capped});
@@ -347,8 +366,188 @@ TEST_F(EarlierRowsTest, PendingSalesKeepWhatTheClerkSetAsReceived)
         writeSaleLine(line, QStringLiteral("10000002"), QStringLiteral("100001"), v, true);
         const double cashBefore = cash(), owesBefore = customerOwes();
         EXPECT_EQ(approve(spxsKind(), capped, all), QString());
-        EXPECT_NEAR(cash(), cashBefore + 8.80, 1e-6) << "two boxes added turn no debt into cash";
-        EXPECT_NEAR(customerOwes(), owesBefore + 17.60, 1e-6);
+        EXPECT_NEAR(cash(), cashBefore + 26.40, 1e-6) << "received whole, the two boxes added are received too";
+        EXPECT_NEAR(customerOwes(), owesBefore, 1e-6);
+    }
+}
+
+// What a document's writer took as paid decides what a line change on the pending tab leaves
+// paid: the till's ticket and return were paid whole; a document the earlier version stored, with
+// nothing kept, reads its paid against its total (the total paid is the whole, less a part). Taken
+// back where approved, a box added through the line editor or a line deleted, approved through the
+// dialog as it shows the amount or by 审核全部: the cash and the partner's balance move as the
+// clerk's intent gives them, and no difference line gives a box away.
+TEST_F(EarlierRowsTest, ALineChangeKeepsWhatTheDocumentsWriterTookAsPaid)
+{
+    goods("10000003", "板蓝根颗粒", "6901003", "BLGKL", 12.35, 1);
+    batch("10000003", "B1", "2025-01-01", "2027-01", 20);
+    // The sale screen loads the settings when it opens: the rights come after.
+    screen();
+    rightSj = rightCbj = true;
+
+    enum class Change { BoxAdded, LineDeleted };
+    struct Source {
+        const char* name;
+        const DocKind& kind;
+        // Writes the document as its writer did and leaves it pending, with a second line to delete
+        // for `LineDeleted`.
+        std::function<QString(Change)> make;
+        const char* raised;   // the goods of the line a box is added to
+        const char* deleted;  // the goods of the line deleted
+        double part;          // what the clerk set as a part; 0: paid whole
+    };
+    int serial = 0;
+    const auto earlier = [&](const DocKind& k, double paid, bool approved) {
+        return [&k, paid, approved, &serial](Change) {
+            const QString n = k.prefix + QStringLiteral("%1").arg(++serial + 500, 11, 10, QLatin1Char('0'));
+            earlierDocument(k, n, {{"10000001", 1, 12.50, 1}, {"10000002", 1, 8.80, 1}}, paid, approved);
+            if (approved)
+                EXPECT_EQ(takeBack(k, n), QString());
+            return n;
+        };
+    };
+    const QList<Source> sources = {
+        {"a till ticket of 3 × 12.35", spxsKind(),
+         [this](Change c) {
+             const QString ticket = c == Change::BoxAdded ? sell(QStringLiteral("6901003"), 3)
+                                                          : sell(QStringList{QStringLiteral("6901003"), QStringLiteral("6901001")}, 3);
+             EXPECT_EQ(takeBack(spxsKind(), ticket), QString());
+             return ticket;
+         },
+         "10000003", "10000001", 0},
+        // Its line deleted on the pending tab is another matter: the deletion itself.
+        {"a till return of 2 of 3 × 12.35", xsthKind(),
+         [this](Change) {
+             const QString ticket = sell(QStringLiteral("6901003"), 3);
+             QString no = newReturnNumber(tillMark);
+             copyReturnLines(no, findReturnSale(ticket), tillMark);
+             EXPECT_EQ(changeReturnQuantity(value(QStringLiteral("select id from jxc_xsthsp where gl_djh=?"), {no}), QStringLiteral("2"), tillMark),
+                       QString());
+             const PosReturnResult r = postPosReturn(no, findReturnSale(ticket), proposedRefund(no, tillMark), tillMark);
+             EXPECT_EQ(r.refusal, QString());
+             EXPECT_EQ(takeBack(xsthKind(), r.djh), QString());
+             return r.djh;
+         },
+         "10000003", nullptr, 0},
+        {"the earlier version's till ticket of 3 × 12.35 cut to 37.00", spxsKind(),
+         [&serial](Change c) {
+             const QString ticket = QStringLiteral("XS%1").arg(++serial + 500, 11, 10, QLatin1Char('0'));
+             if (c == Change::BoxAdded)
+                 earlierTicket(ticket, {{"10000002", 3, 12.35, 1}}, 37.00);
+             else
+                 earlierTicket(ticket, {{"10000002", 3, 12.35, 1}, {"10000001", 1, 12.50, 1}}, 49.00);
+             EXPECT_EQ(takeBack(spxsKind(), ticket), QString());
+             return ticket;
+         },
+         "10000002", "10000001", 0},
+        {"the earlier version's sale received whole, approved", spxsKind(), earlier(spxsKind(), 21.30, true), "10000002", "10000002", 0},
+        {"the earlier version's receipt paid whole, pending", cgjhKind(), earlier(cgjhKind(), 21.30, false), "10000002", "10000002", 0},
+        {"the earlier version's sale received 15.00 of 21.30, pending", spxsKind(), earlier(spxsKind(), 15, false), "10000002", "10000002",
+         15},
+    };
+
+    for (const Source& source : sources) {
+        const DocKind& k = source.kind;
+        const bool sale = &k == &spxsKind(), receipt = &k == &cgjhKind();
+        const double sign = k.negated ? -1 : 1;
+        // The cash journal's and the partner's balance's signs of what was paid and of the rest.
+        const double cashSign = sale ? 1 : -1, owesSign = k.negated ? -1 : 1;
+        for (const Change change : {Change::BoxAdded, Change::LineDeleted}) {
+            if (change == Change::LineDeleted && !source.deleted)
+                continue;
+            for (const bool all : {false, true}) {
+                SCOPED_TRACE(QStringLiteral("%1, %2, %3")
+                                 .arg(QString::fromUtf8(source.name), change == Change::BoxAdded ? QStringLiteral("a box added") : QStringLiteral("a line deleted"),
+                                      all ? QStringLiteral("审核全部") : QStringLiteral("the dialog"))
+                                 .toStdString());
+                const QString n = source.make(change);
+                ASSERT_FALSE(n.isEmpty());
+                const auto header = [&](const QString& column) {
+                    return sign * value(QStringLiteral("select %1 from %2 where %3=?").arg(column, k.header, k.number), {n});
+                };
+                const auto goodsLine = [&](const char* g) {
+                    return value(QStringLiteral("select %1 from %2 where %3=? and g_sn=?").arg(k.lineTotal, k.lines, k.lineColumn()),
+                                 {n, QLatin1String(g)});
+                };
+                // What it comes to: its lines, a cut or rounding among them.
+                const double before = linesOf(k, n);
+                EXPECT_NEAR(header(k.head.paid), source.part ? source.part : before, 1e-6);
+                const double raisedTo = value(QStringLiteral("select %1 from %2 where %3=? and g_sn=?")
+                                                  .arg(sale ? QStringLiteral("ls_sl") : receipt ? QStringLiteral("jh_sl") : QStringLiteral("th_sl"),
+                                                       k.lines, k.lineColumn()),
+                                              {n, QLatin1String(source.raised)})
+                                        + 1;
+                const double boxPrice = goodsLine(source.raised) / (raisedTo - 1);
+                const double after = roundStored(change == Change::BoxAdded ? before + boxPrice : before - goodsLine(source.deleted));
+
+                std::unique_ptr<DocWindow> w;
+                if (sale)
+                    w = std::make_unique<TF_Spxs>();
+                else if (receipt)
+                    w = std::make_unique<TF_Cgjh>();
+                else
+                    w = std::make_unique<TF_Xsth>();
+                QString shown;
+                w->runModal = [&](QDialog& d) {
+                    bool ok = false;
+                    if (auto* e = dynamic_cast<TF_Spxs_Sele*>(&d)) {
+                        e->tsl->setValue(raisedTo);
+                        e->quantityChanged();
+                        ok = e->btnOKClick();
+                    } else if (auto* e = dynamic_cast<TF_Xsth_Sele*>(&d)) {
+                        e->tsl->setValue(raisedTo);
+                        ok = e->btnOKClick();
+                    } else if (auto* e = dynamic_cast<TF_Cgjh_Sele*>(&d)) {
+                        e->FormActivate();
+                        e->typeQuantity(raisedTo);
+                        ok = e->btnOKClick();
+                    } else if (auto* c = dynamic_cast<TF_DocCheck*>(&d)) {
+                        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+                        QApplication::sendEvent(c->tsfje, &in);
+                        shown = c->tsfje->text();
+                        ok = c->btnOKClick() == DocResult::Done;
+                    }
+                    return ok ? int(QDialog::Accepted) : int(QDialog::Rejected);
+                };
+                w->runReport = [](const Report&, bool) { return true; };
+                w->FormActivate();
+                DocPendingTab& tab = *w->pendingTab;
+                tab.search();
+                tab.select(n);
+                ASSERT_EQ(tab.currentNumber(), n);
+                const char* g = change == Change::BoxAdded ? source.raised : source.deleted;
+                for (int r = 0; r < tab.Q_Shsp.rowCount(); ++r)
+                    if (tab.lineGoods(r) == QLatin1String(g))
+                        tab.gridShsp->view()->selectRow(r);
+                ASSERT_EQ(tab.lineGoods(tab.currentLineRow()), QLatin1String(g));
+                prompt->answers = {Prompt::Answer::Yes};
+                if (change == Change::BoxAdded)
+                    w->btnModiSpClick();
+                else
+                    w->btnDelSpClick();
+                // The whole follows the total; a part stays, capped by a total below it.
+                const double paid = source.part ? std::min(source.part, after) : after;
+                EXPECT_NEAR(linesOf(k, n), after, 1e-6);
+                EXPECT_NEAR(header(k.head.paid), paid, 1e-6);
+
+                const double cashBefore = cash(), owesBefore = receipt ? supplierOwed() : customerOwes();
+                tab.search();
+                tab.select(n);
+                prompt->answers = {Prompt::Answer::Yes};
+                if (all)
+                    w->checkAllClick();
+                else
+                    w->checkPendingClick();
+                ASSERT_EQ(value(QStringLiteral("select %1 from %2 where %3=?").arg(k.status, k.header, k.number), {n}), 1)
+                    << prompt->texts().join(QLatin1Char('|')).toStdString();
+                if (!all)
+                    EXPECT_EQ(shown, QString::number(paid, 'f', 2));
+                EXPECT_NEAR(cash() - cashBefore, cashSign * paid, 1e-6);
+                EXPECT_NEAR((receipt ? supplierOwed() : customerOwes()) - owesBefore, owesSign * (after - paid), 1e-6);
+                EXPECT_NEAR(linesOf(k, n), after, 1e-6) << "no line gives goods away";
+                prompt->clear();
+            }
+        }
     }
 }
 

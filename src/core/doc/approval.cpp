@@ -298,6 +298,9 @@ DocOutcome unapproveDocument(const DocKind& kind, const QString& number, const A
                 p.reverse(number);
             else
                 writeLog(QStringLiteral("取消审核") + kind.docWord + number);
+            // A till's ticket or return an earlier version stored goes pending with its lines
+            // stating what changed hands, so a line change weighs its paid against that.
+            stateStoredTill(kind, number);
             if (p.sourceLines)
                 p.sourceLines(number, QStringLiteral("0"));
         });

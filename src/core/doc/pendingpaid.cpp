@@ -58,10 +58,10 @@ void docWritePaidAfterLineChange(const DocKind& kind, const QString& number, con
     }
     const double paid = sign * num(q.value(0));
     std::optional<PaidSet> set;
-    // Nothing kept: a header an earlier version wrote, where a part it capped at the total reads
-    // as the whole. It cannot tell, so the paid stays as the clerk left it.
-    if (kept)
-        set = q.value(2).isNull() ? PaidSet{paid, false} : PaidSet{sign * num(q.value(1)), q.value(2).toInt() == 1};
+    // Nothing kept (a header an earlier version wrote): read from the paid against the total, as
+    // paidAfterLineChange reads a paid set again.
+    if (kept && !q.value(2).isNull())
+        set = PaidSet{sign * num(q.value(1)), q.value(2).toInt() == 1};
     q.finish();
     const double after = paidAfterLineChange(oldTotal, paid, newTotal, set);
     QString sql = QStringLiteral("update %1 set %2=?, %3=?").arg(kind.header, payableColumn, paidColumn);
@@ -98,7 +98,7 @@ void docFollowLines(const DocKind& kind, const QString& number)
     });
 }
 
-void docKeepPaidSet(const DocKind& kind, const QString& number)
+void docKeepPaidSet(const DocKind& kind, const QString& number, PaidTaken taken)
 {
     const DocColumns& c = kind.head;
     if (c.paidSet.isEmpty() || c.paidWhole.isEmpty())
@@ -113,7 +113,8 @@ void docKeepPaidSet(const DocKind& kind, const QString& number)
     const double sign = kind.negated ? -1 : 1;
     const double payable = sign * num(q.value(0)), paid = sign * num(q.value(1)), all = num(q.value(2));
     q.finish();
-    const bool whole = cents(paid) != 0 && (cents(paid) == cents(payable) || cents(paid) == cents(all));
+    const bool whole =
+        taken == PaidTaken::Whole || (cents(paid) != 0 && (cents(paid) == cents(payable) || cents(paid) == cents(all)));
     execSql(QStringLiteral("update %1 set %2=?, %3=? where %4=?").arg(kind.header, c.paidSet, c.paidWhole, kind.number),
             {roundStored(sign * paid), whole ? 1 : 0, number});
 }

@@ -37,7 +37,13 @@ void docFollowLines(const DocKind& kind, const QString& number);
 void docWritePaidAfterLineChange(const DocKind& kind, const QString& number, const QString& payableColumn, const QString& paidColumn,
                                  double sign, double payable, double oldTotal, double newTotal);
 
-// At saving, in the save's transaction: what the clerk set as paid is kept beside the header, the
-// whole where it is what the header or its lines come to, else a part. A header with nothing kept
-// (an earlier version wrote it) keeps its paid as it stands at the next line change.
-void docKeepPaidSet(const DocKind& kind, const QString& number);
+// How a writer took what a document states as paid: as the clerk typed it, or the whole of it
+// whatever it came to (a till's ticket and return, paid over the counter).
+enum class PaidTaken { AsTyped, Whole };
+
+// What the clerk set as paid, kept beside the header in the transaction that writes it (a save, the
+// till's posting): typed, the whole where it is what the header or its lines come to, else a part;
+// taken whole, the whole. Every writer of a trade header keeps it; one with nothing kept (an
+// earlier version wrote it) is read from its paid at its next line change: the total paid is the
+// whole, less a part.
+void docKeepPaidSet(const DocKind& kind, const QString& number, PaidTaken taken = PaidTaken::AsTyped);
