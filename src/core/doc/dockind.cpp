@@ -352,7 +352,7 @@ QString docAddOrAppendLines(const DocKind& kind, const QString& shown, const QSt
     return shown;
 }
 
-bool docHasGoodsLine(const DocKind& kind, const QString& number, bool entry, bool ownOnly)
+bool docHasGoodsLine(const DocKind& kind, const QString& number, bool entry)
 {
     QString sql = QStringLiteral("select 1 from ") + kind.lines + QStringLiteral(" where ") + kind.lineColumn() + QStringLiteral("=?");
     QVariantList params{number};
@@ -363,9 +363,6 @@ bool docHasGoodsLine(const DocKind& kind, const QString& number, bool entry, boo
     if (entry) {
         sql += QStringLiteral(" and a_name=?") + andOwnLines(kind);
         params = withOwn(kind, params << s(adminName));
-    } else if (ownOnly && !kind.ownLines.isEmpty()) {
-        sql += QStringLiteral(" and (") + kind.ownLines + QLatin1Char(')');
-        params += kind.ownValues;
     }
     return hasRow(sql + QStringLiteral(" limit 1"), params);
 }
