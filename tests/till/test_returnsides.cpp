@@ -1,9 +1,11 @@
 #include <QDate>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQueryModel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <cmath>
 #include <functional>
 #include <iostream>
@@ -16,6 +18,8 @@
 #include "core/doc/dockinds.h"
 #include "core/ledger/posting.h"
 #include "platform/dberror.h"
+#include "platform/grid.h"
+#include "platform/prompt.h"
 #include "core/rights.h"
 #include "sales/salesrules.h"
 #include "sales/xsdjcxrules.h"

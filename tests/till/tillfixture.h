@@ -120,13 +120,13 @@ protected:
     // paid as `tender` sets the payment (the due in cash when it sets nothing). Returns the ticket.
     QString sell(const QStringList& barcodes, double qty, const std::function<void(PosPayment&)>& tender = {}, const QString& card = {})
     {
-        QList<std::pair<QString, double>> goods;
+        QList<std::pair<QString, double>> items;
         for (const QString& b : barcodes)
-            goods.append({b, qty});
-        return sell(goods, tender, card);
+            items.append({b, qty});
+        return sell(items, tender, card);
     }
     // The same with a quantity of each goods.
-    QString sell(const QList<std::pair<QString, double>>& goods, const std::function<void(PosPayment&)>& tender = {}, const QString& card = {})
+    QString sell(const QList<std::pair<QString, double>>& items, const std::function<void(PosPayment&)>& tender = {}, const QString& card = {})
     {
         TF_PosMainForm& s = form ? *form : screen();
         s.setInitValue({});
@@ -137,7 +137,7 @@ protected:
             };
             s.posHy();
         }
-        for (const auto& [b, qty] : goods) {
+        for (const auto& [b, qty] : items) {
             s.setFilterGoods(b);
             const int id = s.currentLineId();
             const double dj = getSqlValue(QStringLiteral("select ls_dj from jxc_lsxssp where id=?"), {id}).toDouble();

@@ -218,7 +218,7 @@ DocResult approveInTransaction(const DocKind& kind, const QString& number, const
         }
         passSettledYear(kind, number, QStringLiteral("审核"));
         // A difference line alone (an older version kept one when the goods went) books a discount on nothing.
-        if (!kind.lines.isEmpty() && !docHasGoodsLine(kind, number)
+        if (!kind.lines.isEmpty() && !docHasGoodsLine(kind, number, false, false)
             && getSqlVariant(QStringLiteral("select 1 from %1 where %2=? limit 1").arg(kind.lines, kind.lineColumn()), {number}).isValid())
             throw ApprovalRefusal(quoted(kind, number) + QStringLiteral("中没有商品，不能审核！"));
         // A till's ticket or return an earlier version stored states what changed hands in its header alone.

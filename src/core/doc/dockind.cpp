@@ -352,7 +352,7 @@ QString docAddOrAppendLines(const DocKind& kind, const QString& shown, const QSt
     return shown;
 }
 
-bool docHasGoodsLine(const DocKind& kind, const QString& number, bool entry)
+bool docHasGoodsLine(const DocKind& kind, const QString& number, bool entry, bool ownOnly)
 {
     QString sql = QStringLiteral("select 1 from ") + kind.lines + QStringLiteral(" where ") + kind.lineColumn() + QStringLiteral("=?");
     QVariantList params{number};
@@ -363,6 +363,9 @@ bool docHasGoodsLine(const DocKind& kind, const QString& number, bool entry)
     if (entry) {
         sql += QStringLiteral(" and a_name=?") + andOwnLines(kind);
         params = withOwn(kind, params << s(adminName));
+    } else if (ownOnly && !kind.ownLines.isEmpty()) {
+        sql += QStringLiteral(" and (") + kind.ownLines + QLatin1Char(')');
+        params += kind.ownValues;
     }
     return hasRow(sql + QStringLiteral(" limit 1"), params);
 }
@@ -695,7 +698,9 @@ bool docDeletePendingLine(const DocKind& kind, qint64 id, const QString& number,
         execSql(QStringLiteral("delete from %1 where id=? and %2=? and exists (select 1 from %3 h where h.%4=%1.%2 and coalesce(h.%5,0)=0)")
                     .arg(kind.lines, kind.lineColumn(), kind.header, kind.number, kind.status),
                 {id, number});
-        if (docHasGoodsLine(kind, number)) {
+        // Every line of a saved document counts, whichever program wrote it: a till's return lines
+        // keep their session's mark after posting, and a return taken back is still the till's.
+        if (docHasGoodsLine(kind, number, false, false)) {
             if (recompute)
                 recompute(number);
         } else {

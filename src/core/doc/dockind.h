@@ -156,10 +156,9 @@ inline const QString kDifferenceGoods = QStringLiteral("00000000");
 
 // Whether the document under `number` still has a line of goods: a difference line alone is no
 // document, and no writer keeps, saves or books one. `entry`: only the operator's unsaved lines of
-// this station count. A saved document's lines all count, whichever program wrote them (a till's
-// return lines keep their session's mark), as the approval posts them. A kind whose window totals
-// another figure (`shownTotal`) has no difference line.
-bool docHasGoodsLine(const DocKind& kind, const QString& number, bool entry = false);
+// this station count. A kind whose window totals another figure (`shownTotal`) has no difference line.
+// Without `ownOnly`, another program's lines under the number count too, as the approval posts them.
+bool docHasGoodsLine(const DocKind& kind, const QString& number, bool entry = false, bool ownOnly = true);
 
 // ---- Entry ----
 
@@ -314,8 +313,7 @@ QString docPendingFilter(const DocKind& kind, const QString& partnerText, const 
 void docEnsurePending(const DocKind& kind, const QString& number);
 
 // Deletes a line of a pending document; the document goes with its last line of goods (true then),
-// whichever program wrote its lines, its difference line with it, else `recompute` rewrites its
-// amounts. One transaction.
+// its difference line with it, else `recompute` rewrites its amounts. One transaction.
 bool docDeletePendingLine(const DocKind& kind, qint64 id, const QString& number,
                           const std::function<void(const QString& number)>& recompute);
 

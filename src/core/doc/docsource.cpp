@@ -410,7 +410,7 @@ void restateReturnRefund(const DocKind& kind, const QString& number)
         // A window holds its own copy of the kind: known by its lines.
         const bool customer = kind.lines == xsthKind().lines;
         const ReturnLink link = returnLinkOf(kind, number);
-        if (link.names != (customer ? LinkNames::Sale : LinkNames::Receipt) || !docHasGoodsLine(kind, number)
+        if (link.names != (customer ? LinkNames::Sale : LinkNames::Receipt) || !docHasGoodsLine(kind, number, false, false)
             || getSqlVariant(QStringLiteral("select 1 from %1 where %2=? and coalesce(%3,0)<>0").arg(kind.header, kind.number, kind.status),
                              {number})
                    .isValid())
