@@ -914,14 +914,14 @@ TEST_F(ReturnSidesTest, TheBusinessAnalysisShowsNothingOfAWholeYuanTicketReturne
 }
 
 // 阿莫西林 2 × 12.50 and 维生素C 1 × 8.80: a 33.80 ticket paid in cash, or the same sold and
-// approved in the back office, scanned box by box.
+// approved in the back office.
 class TakenBackTest : public ReturnSidesTest {
 protected:
     QString ticket() { return sell(QList<std::pair<QString, double>>{{QStringLiteral("6901001"), 2}, {QStringLiteral("6901002"), 1}}); }
     static QString officeSale()
     {
         QString n = docOpeningNumber(spxsKind());
-        for (const char* code : {"6901001", "6901001", "6901002"}) {
+        for (const char* code : {"6901001", "6901002"}) {
             const ScannedSaleGoods found = findSaleGoods(QLatin1String(code), QStringLiteral("100001"));
             SaleScan g;
             EXPECT_TRUE(settleRule([&](const QStringList& agreed) {
@@ -929,6 +929,10 @@ protected:
             }, [](const QString&) { return true; }, [](const QString& t) { ADD_FAILURE() << t.toStdString(); }));
             n = addSaleScannedLine(n, today(), g);
         }
+        // The second box of 阿莫西林 on its line, as the line editor writes it.
+        execSql(QStringLiteral("update jxc_lsxssp set ls_sl=2, ls_zsl=2, ls_je=2*ls_je, ls_zje=2*ls_zje, ls_taxje=2*ls_taxje, ls_zcb=2*ls_zcb "
+                               "where gl_djh=? and g_sn='10000001'"),
+                {n});
         SpxsHeader h;
         h.partnerSn = QStringLiteral("100001");
         h.ckSn = QStringLiteral("100001");
@@ -971,7 +975,8 @@ protected:
 TEST_F(TakenBackTest, ADocumentTakenBackGoesOnlyWithItsLastGoodsLineWhoeverWroteIt)
 {
     enum class Doc { TillReturn, OfficeReturn, TillTicket, OfficeSale };
-    const QString notApproved = QStringLiteral("没有审核或已经取消审核");
+    // A ticket taken back is no paid ticket the till finds.
+    const QString notApproved = QStringLiteral("该销售单不存在！");
     const struct {
         const char* name;
         Doc doc;
@@ -984,6 +989,9 @@ TEST_F(TakenBackTest, ADocumentTakenBackGoesOnlyWithItsLastGoodsLineWhoeverWrote
         {"till ticket", Doc::TillTicket, notApproved, notApproved},
         {"back-office sale", Doc::OfficeSale, {}, {}},
     };
+    // Each ticket's 阿莫西林 from one batch, so a return has one line of it.
+    execSql(QStringLiteral("update jxc_tkc set t_sl=t_sl+50 where t_ph='A2'"));
+    execSql(QStringLiteral("update jxc_kcsp set kc_sl=kc_sl+50, kc_zsl=kc_zsl+50 where g_sn='10000001'"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString sale = c.doc == Doc::OfficeSale ? officeSale() : ticket();
