@@ -1,9 +1,11 @@
 #include <QDate>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQueryModel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <cmath>
 #include <functional>
 #include <iostream>
@@ -17,7 +19,10 @@
 #include "core/ledger/posting.h"
 #include "core/rounding.h"
 #include "platform/dberror.h"
+#include "platform/grid.h"
+#include "platform/prompt.h"
 #include "core/rights.h"
+#include "sales/salesrules.h"
 #include "sales/xsdjcxrules.h"
 #include "sales/xsth.h"
 #include "sales/xsth_check.h"
@@ -27,6 +32,7 @@
 #include "statistics/statpattern.h"
 #include "statistics/yyfx.h"
 #include "statistics/yyfxrules.h"
+#include "tests/support/agreeing.h"
 #include "tests/till/tillfixture.h"
 #include "till/posreturn.h"
 #include "till/posxs_th.h"
@@ -1157,6 +1163,181 @@ TEST_F(ReturnSidesTest, APartOfASpreadLineIsItsShareAndTheLastTakesTheRest)
             }
         }
     }
+
+// 阿莫西林 2 × 12.50 and 维生素C 1 × 8.80: a 33.80 ticket paid in cash, or the same sold and
+// approved in the back office.
+class TakenBackTest : public ReturnSidesTest {
+protected:
+    QString ticket() { return sell(QList<std::pair<QString, double>>{{QStringLiteral("6901001"), 2}, {QStringLiteral("6901002"), 1}}); }
+    static QString officeSale()
+    {
+        QString n = docOpeningNumber(spxsKind());
+        for (const char* code : {"6901001", "6901002"}) {
+            const ScannedSaleGoods found = findSaleGoods(QLatin1String(code), QStringLiteral("100001"));
+            SaleScan g;
+            EXPECT_TRUE(settleRule([&](const QStringList& agreed) {
+                return saleScanOf(found.gSn, QLatin1String(code), QStringLiteral("100001"), QStringLiteral("100001"), agreed, &g);
+            }, [](const QString&) { return true; }, [](const QString& t) { ADD_FAILURE() << t.toStdString(); }));
+            n = addSaleScannedLine(n, today(), g);
+        }
+        // The second box of 阿莫西林 on its line, as the line editor writes it.
+        execSql(QStringLiteral("update jxc_lsxssp set ls_sl=2, ls_zsl=2, ls_je=2*ls_je, ls_zje=2*ls_zje, ls_taxje=2*ls_taxje, ls_zcb=2*ls_zcb "
+                               "where gl_djh=? and g_sn='10000001'"),
+                {n});
+        SpxsHeader h;
+        h.partnerSn = QStringLiteral("100001");
+        h.ckSn = QStringLiteral("100001");
+        h.uSn = QStringLiteral("1001");
+        h.date = today();
+        h.yfje = h.sfje = saleReceivable(n);
+        h.jsfs = 1;
+        h.kmmc = QStringLiteral("现金");
+        return saveSpxs(n, docEntryFigures(spxsKind(), n), h, true);
+    }
+    static DocOutcome takeBack(const QString& number)
+    {
+        return agreeing([&](const ApprovalRequest& r) { return unCheckXsDocument(XsView::Documents, number, r); });
+    }
+    // The goods the till's return screen copies of the ticket, or with `post` why posting them is
+    // refused; the copy is dropped again.
+    QString tillTakes(const QString& sale, bool post)
+    {
+        QString no = tillCopy(sale);
+        QStringList goods;
+        for (const QVariant& g : ids(QStringLiteral("select g_sn from jxc_xsthsp where gl_djh=? order by g_sn"), {no}))
+            goods << g.toString();
+        QString refusal;
+        if (post) {
+            const PosReturnResult r = tillPost(no, sale);
+            EXPECT_EQ(r.djh, QString());
+            refusal = r.refusal;
+        }
+        dropReturnLines(no, tillMark);
+        return post ? refusal : goods.join(QLatin1Char(','));
+    }
+};
+
+// A till return, a back-office return, a till ticket and a back-office sale, each taken back
+// (取消审核) and its lines deleted on the pending tab one by one: the first deletion leaves the other
+// line with the header restated at it, whoever wrote the lines (the till's return lines keep their
+// session's mark); the document goes with its last goods line, and only then may the till take
+// back what its return held. Before, the till's return went whole with its first deleted line and
+// the till refunded the ticket a second time.
+TEST_F(TakenBackTest, ADocumentTakenBackGoesOnlyWithItsLastGoodsLineWhoeverWroteIt)
+{
+    enum class Doc { TillReturn, OfficeReturn, TillTicket, OfficeSale };
+    // A ticket taken back is no paid ticket the till finds.
+    const QString notApproved = QStringLiteral("该销售单不存在！");
+    const struct {
+        const char* name;
+        Doc doc;
+        // What the till's return screen offers of the ticket with one line deleted, then with both;
+        // for the ticket itself taken back, what its posting says.
+        QString oneLeft, noneLeft;
+    } cases[] = {
+        {"till return", Doc::TillReturn, QStringLiteral("10000002"), QStringLiteral("10000001,10000002")},
+        {"back-office return", Doc::OfficeReturn, QStringLiteral("10000002"), QStringLiteral("10000001,10000002")},
+        {"till ticket", Doc::TillTicket, notApproved, notApproved},
+        {"back-office sale", Doc::OfficeSale, {}, {}},
+    };
+    // Each ticket's 阿莫西林 from one batch, so a return has one line of it.
+    execSql(QStringLiteral("update jxc_tkc set t_sl=t_sl+50 where t_ph='A2'"));
+    execSql(QStringLiteral("update jxc_kcsp set kc_sl=kc_sl+50, kc_zsl=kc_zsl+50 where g_sn='10000001'"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString sale = c.doc == Doc::OfficeSale ? officeSale() : ticket();
+        QString number = sale;
+        if (c.doc == Doc::TillReturn)
+            number = tillPost(tillCopy(sale), sale).djh;
+        else if (c.doc == Doc::OfficeReturn)
+            number = officeReturn(sale).saved;
+        ASSERT_FALSE(number.isEmpty());
+        const DocOutcome o = takeBack(number);
+        ASSERT_EQ(o.result, DocResult::Done) << o.message.toStdString();
+
+        const DocKind& k = number.startsWith(QStringLiteral("XT")) ? xsthKind() : spxsKind();
+        const auto remove = [&](const char* gSn) {
+            const qint64 id = getSqlValue(QStringLiteral("select min(id) from %1 where gl_djh=? and g_sn=?").arg(k.lines), {number, QLatin1String(gSn)})
+                                  .toLongLong();
+            return &k == &xsthKind() ? deleteXsthPendingLine(id, number) : deleteSalePendingLine(id, number);
+        };
+        const auto goodsLeft = [&] {
+            QStringList v;
+            for (const QVariant& g : ids(QStringLiteral("select g_sn from %1 where gl_djh=? order by g_sn").arg(k.lines), {number}))
+                v << g.toString();
+            return v.join(QLatin1Char(','));
+        };
+        const auto figure = [&](const QString& column) {
+            return (k.negated ? -1 : 1) * value(QStringLiteral("select %1 from %2 where %3=?").arg(column, k.header, k.number), {number});
+        };
+        const auto headers = [&] { return count(QStringLiteral("select count(*) from %1 where %2=?").arg(k.header, k.number), {number}); };
+        const auto tillShows = [&](const QString& expected) {
+            if (expected.isEmpty())
+                return;
+            const QString shown = tillTakes(sale, c.doc == Doc::TillTicket);
+            EXPECT_TRUE(shown.contains(expected)) << shown.toStdString();
+        };
+
+        EXPECT_FALSE(remove("10000002"));
+        EXPECT_EQ(goodsLeft(), QStringLiteral("10000001"));
+        EXPECT_EQ(headers(), 1);
+        EXPECT_NEAR(value(QStringLiteral("select sum(%1) from %2 where gl_djh=?").arg(k.lineTotal, k.lines), {number}), 25, 5e-7);
+        EXPECT_NEAR(figure(k.head.payable), 25, 5e-7);
+        EXPECT_NEAR(figure(k.head.paid), 25, 5e-7);
+        tillShows(c.oneLeft);
+
+        EXPECT_TRUE(remove("10000001"));
+        EXPECT_EQ(goodsLeft(), QString());
+        EXPECT_EQ(headers(), 0);
+        tillShows(c.noneLeft);
+    }
+}
+
+// The 33.80 till return of 2 × 12.50 + 8.80, taken back, loses its 8.80 line on 销售退货's 待审核
+// tab: the list keeps the return at 25.00, 审核全部 refunds that, and the till then offers the 8.80
+// box alone, so the drawer pays each box once.
+TEST_F(TakenBackTest, OnThePendingTabATillReturnTakenBackLosesOnlyTheLineDeleted)
+{
+    const QString sale = ticket();
+    const QString back = tillPost(tillCopy(sale), sale).djh;
+    ASSERT_FALSE(back.isEmpty());
+    EXPECT_NEAR(books().cash, 0, 5e-7);
+    ASSERT_EQ(takeBack(back).result, DocResult::Done);
+    EXPECT_NEAR(books().cash, 33.8, 5e-7);
+
+    TF_Xsth w;
+    w.runModal = [](QDialog&) { return int(QDialog::Rejected); };
+    w.FormActivate();
+    w.cxTab->setCurrentIndex(1);
+    w.pendingTab->search();
+    w.pendingTab->select(back);
+    ASSERT_EQ(w.pendingTab->currentNumber(), back);
+    ASSERT_EQ(w.pendingTab->Q_Shsp.rowCount(), 2);
+    for (int row = 0; row < 2; ++row)
+        if (w.pendingTab->lineGoods(row) == QLatin1String("10000002"))
+            w.pendingTab->gridShsp->view()->selectRow(row);
+    prompt->clear();
+    prompt->answers = {Prompt::Answer::Yes};
+    w.btnDelSpClick();
+    EXPECT_EQ(prompt->texts(), QStringList{QStringLiteral("您确定要删除当前选中的商品吗！")});
+    ASSERT_EQ(w.pendingTab->currentNumber(), back);
+    ASSERT_EQ(w.pendingTab->Q_Shsp.rowCount(), 1);
+    EXPECT_EQ(w.pendingTab->lineGoods(0), QStringLiteral("10000001"));
+    EXPECT_NEAR(value(QStringLiteral("select th_yfje from jxc_xsthd where gl_djh=?"), {back}), -25, 5e-7);
+    EXPECT_NEAR(value(QStringLiteral("select th_sfje from jxc_xsthd where gl_djh=?"), {back}), -25, 5e-7);
+
+    prompt->clear();
+    prompt->answers = {Prompt::Answer::Yes};
+    w.checkAllClick();
+    EXPECT_EQ(w.pendingTab->Q_Shdj.rowCount(), 0) << prompt->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(count(QStringLiteral("select th_status from jxc_xsthd where gl_djh=?"), {back}), 1);
+    EXPECT_NEAR(books().cash, 8.8, 5e-7);
+
+    EXPECT_EQ(tillTakes(sale, false), QStringLiteral("10000002"));
+    const PosReturnResult rest = tillPost(tillCopy(sale), sale);
+    ASSERT_EQ(rest.refusal, QString());
+    EXPECT_NEAR(books().cash, 0, 5e-7);
+    EXPECT_EQ(nothingLeftToReturn(sale).isEmpty(), false);
 }
 
 }  // namespace

@@ -120,6 +120,14 @@ protected:
     // paid as `tender` sets the payment (the due in cash when it sets nothing). Returns the ticket.
     QString sell(const QStringList& barcodes, double qty, const std::function<void(PosPayment&)>& tender = {}, const QString& card = {})
     {
+        QList<std::pair<QString, double>> items;
+        for (const QString& b : barcodes)
+            items.append({b, qty});
+        return sell(items, tender, card);
+    }
+    // The same with a quantity of each goods.
+    QString sell(const QList<std::pair<QString, double>>& items, const std::function<void(PosPayment&)>& tender = {}, const QString& card = {})
+    {
         TF_PosMainForm& s = form ? *form : screen();
         s.setInitValue({});
         if (!card.isEmpty()) {
@@ -129,7 +137,7 @@ protected:
             };
             s.posHy();
         }
-        for (const QString& b : barcodes) {
+        for (const auto& [b, qty] : items) {
             s.setFilterGoods(b);
             const int id = s.currentLineId();
             const double dj = getSqlValue(QStringLiteral("select ls_dj from jxc_lsxssp where id=?"), {id}).toDouble();

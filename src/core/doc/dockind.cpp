@@ -713,7 +713,9 @@ bool docDeletePendingLine(const DocKind& kind, qint64 id, const QString& number,
         execSql(QStringLiteral("delete from %1 where id=? and %2=? and exists (select 1 from %3 h where h.%4=%1.%2 and coalesce(h.%5,0)=0)")
                     .arg(kind.lines, kind.lineColumn(), kind.header, kind.number, kind.status),
                 {id, number});
-        if (docHasGoodsLine(kind, number)) {
+        // Every line of a saved document counts, whichever program wrote it: a till's return lines
+        // keep their session's mark after posting, and a return taken back is still the till's.
+        if (docHasGoodsLine(kind, number, false, false)) {
             if (recompute)
                 recompute(number);
         } else {
