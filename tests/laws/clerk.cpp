@@ -16,6 +16,7 @@ const char* stepName(StepKind k)
     case StepKind::WholeReturn: return "整单退货";
     case StepKind::Receipt: return "receipt";
     case StepKind::PurchaseReturn: return "purchase return";
+    case StepKind::Notice: return "销售退货通知单";
     case StepKind::Count: break;
     }
     return "?";
@@ -62,6 +63,7 @@ void show(const Step& s, std::ostream& os)
         if (s.till != TillMode::Rest)
             os << " (line " << s.line << ")";
         break;
+    case StepKind::Notice: showPicks(s.picks, os); break;
     case StepKind::Sale:
     case StepKind::Receipt:
         showPicks(s.picks, os);

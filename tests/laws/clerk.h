@@ -23,6 +23,7 @@ enum class StepKind {
     WholeReturn,     // 整单退货 of a sale or ticket, its lines changed before saving
     Receipt,         // a purchase receipt saved pending
     PurchaseReturn,  // a purchase return of a receipt, whole or in part
+    Notice,          // a 销售退货通知单 approved and imported into a return saved pending
     Count
 };
 const char* stepName(StepKind k);

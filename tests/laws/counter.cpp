@@ -19,6 +19,11 @@
 #include "till/posreturn.h"
 #include "till/pospay.h"
 #include "till/possale.h"
+#include "core/doc/sourcelines.h"
+#include "purchase/cgthrules.h"
+#include "purchase/jthrules.h"
+#include "purchase/purchaserules.h"
+#include "purchase/thtzdrules.h"
 
 namespace laws {
 
@@ -41,6 +46,45 @@ std::string money(double v)
     return s.str();
 }
 bool yes(const QString&) { return true; }
+
+// A purchase line as the receipt and return editors read it.
+LineValues purchaseValues(const DocKind& k, qint64 id)
+{
+    const QString p = &k == &cgjhKind() ? QStringLiteral("jh") : QStringLiteral("th");
+    LineValues v;
+    QSqlQuery& q = openSelect(QStringLiteral("select dw_name,%1_dj,%1_sl,%1_dzl,%1_tax,%1_taxdj,%1_zje,t_ph,t_yxq,t_scrq,t_mjph from %2 where id=?")
+                                  .arg(p, k.lines),
+                              {id});
+    if (!q.next()) {
+        q.finish();
+        throw Stuck("a purchase line " + std::to_string(id) + " is not in the books");
+    }
+    v.unit = q.value(0).toString();
+    v.calc.p = q.value(1).toDouble();
+    v.calc.q = q.value(2).toDouble();
+    v.calc.d = q.value(3).toDouble();
+    v.calc.t = q.value(4).toDouble();
+    v.calc.pt = q.value(5).toDouble();
+    v.calc.z = q.value(6).toDouble();
+    v.ph = q.value(7).toString();
+    v.yxq = q.value(8).toString();
+    v.scrq = q.value(9).toString();
+    v.mjph = q.value(10).toString();
+    q.finish();
+    return v;
+}
+
+// The purchase return editor's checks before it writes.
+QString purchaseReturnRefusal(const QString& gSn, const LineValues& v)
+{
+    QString refusal;
+    if (!settleRule([&](const QStringList& agreed) {
+            return returnLineCheck(gSn, kWarehouse, v, returnBatchStock(gSn, kWarehouse, v.ph, v.yxq), agreed);
+        },
+                    yes, [&](const QString& t) { refusal = t; }))
+        return refusal.isEmpty() ? QStringLiteral("(no)") : refusal;
+    return {};
+}
 
 // The cash journal rows of one document.
 double cashOf(const QString& number) { return value(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh where gl_djh=?"), {number}); }
@@ -80,6 +124,10 @@ Counter::Counter(const Sequence& seq, int serial, int tillMark) : m_seq(seq), m_
     c.name = QStringLiteral("客户%1").arg(serial);
     if (const QString r = saveCustomer(c, {}, &m_e.customer); !r.isEmpty())
         throw Stuck("customer: " + r.toStdString());
+    SupplierInput sup;
+    sup.name = QStringLiteral("供货商%1").arg(serial);
+    if (const QString r = saveSupplier(sup, {}, &m_e.supplier); !r.isEmpty())
+        throw Stuck("supplier: " + r.toStdString());
     MemberForm f;
     f.card = QStringLiteral("HY%1").arg(serial);
     f.name = QStringLiteral("会员%1").arg(serial);
@@ -123,6 +171,9 @@ void Counter::run()
         case StepKind::Unapprove: unapprove(s); break;
         case StepKind::LineEdit: lineEdit(s); break;
         case StepKind::WholeReturn: wholeReturn(s); break;
+        case StepKind::Receipt: receipt(s); break;
+        case StepKind::PurchaseReturn: purchaseReturn(s); break;
+        case StepKind::Notice: notice(s); break;
         default: note("   (not drawn in this build)"); break;
         }
         ++m_steps;
@@ -148,7 +199,13 @@ std::vector<int> Counter::docsWhere(const std::function<bool(const Doc&)>& ok) c
 
 const DocKind& Counter::kindOf(const Doc& d) const
 {
-    return d.type == DocType::Sale || d.type == DocType::Ticket ? spxsKind() : xsthKind();
+    switch (d.type) {
+    case DocType::Sale:
+    case DocType::Ticket: return spxsKind();
+    case DocType::Receipt: return cgjhKind();
+    case DocType::PurchaseReturn: return cgthKind();
+    default: return xsthKind();
+    }
 }
 
 int Counter::goodsIndex(const QString& gSn) const
@@ -161,9 +218,10 @@ int Counter::goodsIndex(const QString& gSn) const
 
 std::vector<Counter::Row> Counter::goodsRows(const Doc& d) const
 {
-    const bool sale = &kindOf(d) == &spxsKind();
-    const QString sql = sale ? QStringLiteral("select id,0,g_sn,ls_zsl,ls_zje from jxc_lsxssp where gl_djh=? and g_sn<>'00000000' order by id")
-                             : QStringLiteral("select id,id2,g_sn,th_zsl,th_zje from jxc_xsthsp where gl_djh=? and g_sn<>'00000000' order by id");
+    const DocKind& k = kindOf(d);
+    const QString p = &k == &spxsKind() ? QStringLiteral("ls") : &k == &cgjhKind() ? QStringLiteral("jh") : QStringLiteral("th");
+    const QString sql = QStringLiteral("select id,%1,g_sn,%2_zsl,%2_zje from %3 where %4=? and g_sn<>'00000000' order by id")
+                            .arg(p == QLatin1String("th") ? QStringLiteral("id2") : QStringLiteral("0"), p, k.lines, k.lineColumn());
     std::vector<Row> rows;
     QSqlQuery& q = openSelect(sql, {d.number});
     while (q.next())
@@ -439,16 +497,20 @@ void Counter::approve(const Step& s)
 
     // What the model allows: a return within what its source has left beside its other returns.
     bool allowed = true;
-    if (ret) {
+    if (ret && d.source >= 0) {
         const Doc& src = m_model.docs[d.source];
         allowed = src.exists && src.approved;
         for (int i = 0; i < int(src.lines.size()); ++i)
             if (m_model.returned(d.source, i) + d.qtyOf(i) > src.lines[i].qty + 1e-9)
                 allowed = false;
     }
-    // What it booked to the partner: a sale its lines as the clerk set them, a return its refund.
+    // What it books to the partner: a sale or receipt its lines as the clerk set them, a return
+    // its refund (which the source laws bound).
+    const auto headerPayable = [&] {
+        return (k.negated ? -1 : 1) * value(QStringLiteral("select %1 from %2 where %3=?").arg(k.head.payable, k.header, k.number), {d.number});
+    };
     const double lines = d.linesTotal();
-    const double payable = ret ? -value(QStringLiteral("select th_yfje from jxc_xsthd where gl_djh=?"), {d.number}) : lines;
+    const double payable = ret ? headerPayable() : lines;
     const double u = d.type == DocType::Ticket ? m_model.unit() : 0.01;
     double lo = 0, hi = 0;
     switch (d.intent) {
@@ -492,7 +554,7 @@ void Counter::approve(const Step& s)
         note("   refused: " + refusal.toStdString());
         return;
     }
-    const double paid = (ret ? -1 : 1) * (cashOf(d.number) - cashBefore);
+    const double paid = (goodsOut(d.type) ? 1 : -1) * (cashOf(d.number) - cashBefore);
     approvalPaysWhatTheClerkSet(what, lo, hi, paid);
     d.approved = true;
     d.paid = paid;
@@ -500,7 +562,7 @@ void Counter::approve(const Step& s)
     d.due = settle == 0 ? paid : payable;
     if (!ret && settle != 0) {
         // The header keeps the cents of lines that come to a fraction of one.
-        const double booked = value(QStringLiteral("select ls_yfje from jxc_lsxsd where gl_djh=?"), {d.number});
+        const double booked = headerPayable();
         approvalPaysWhatTheClerkSet(what + ": its payable", lines - std::max(d.cut, 0.01), lines + 0.01, booked);
         d.due = booked;
     }
@@ -568,7 +630,11 @@ void Counter::lineEdit(const Step& s)
         const std::vector<Row> before = goodsRows(d);
         QString refusal;
         try {
-            ret ? deleteXsthPendingLine(l.id, d.number) : deleteSalePendingLine(l.id, d.number);
+            switch (d.type) {
+            case DocType::Receipt: deletePendingLine(l.id, d.number); break;
+            case DocType::PurchaseReturn: deleteCgthPendingLine(l.id, d.number); break;
+            default: ret ? deleteXsthPendingLine(l.id, d.number) : deleteSalePendingLine(l.id, d.number);
+            }
         } catch (const DbError& e) {
             refusal = e.message();
         }
@@ -595,18 +661,23 @@ void Counter::lineEdit(const Step& s)
         const int g = s.picks.empty() ? 0 : s.picks.front().goods;
         QString refusal;
         try {
+            if (d.type == DocType::Receipt) {
+                quickAddToBasket(m_e.goods[g], m_today);
+                copyBasket(d.number, true);
+            } else
             settleRule([&](const QStringList& agreed) { return quickAddSaleBasket(m_e.goods[g], kWarehouse, d.partner, agreed); }, yes,
                        [&](const QString& t) { refusal = t; });
-            if (refusal.isEmpty())
+            if (refusal.isEmpty() && d.type != DocType::Receipt)
                 transferSaleBasket(spxsKind(), QString(), m_today, d.number);
         } catch (const DbError& e) {
             refusal = e.message();
         }
         noDeadEnd("adding goods to " + d.number.toStdString(), true, refusal);
         Line n;
-        n.id = value(QStringLiteral("select max(id) from jxc_lsxssp where gl_djh=? and g_sn=?"), {d.number, m_e.goods[g]});
+        const QString p = d.type == DocType::Receipt ? QStringLiteral("jh") : QStringLiteral("ls");
+        n.id = value(QStringLiteral("select max(id) from %1 where %2=? and g_sn=?").arg(k.lines, k.lineColumn()), {d.number, m_e.goods[g]});
         n.goods = g;
-        QSqlQuery& q = openSelect(QStringLiteral("select ls_zsl,ls_dj*ls_dzl from jxc_lsxssp where id=?"), {n.id});
+        QSqlQuery& q = openSelect(QStringLiteral("select %1_zsl,%1_dj*%1_dzl from %2 where id=?").arg(p, k.lines), {n.id});
         q.next();
         n.qty = q.value(0).toDouble();
         n.unit = q.value(1).toDouble();
@@ -619,7 +690,45 @@ void Counter::lineEdit(const Step& s)
 
     QString refusal;
     bool allowed = true;
-    if (!ret) {
+    if (d.type == DocType::Receipt || d.type == DocType::PurchaseReturn) {
+        LineValues v = purchaseValues(k, l.id);
+        switch (s.edit) {
+        case Edit::QtyUp:
+            if (d.type == DocType::PurchaseReturn) {
+                const Doc& src = m_model.docs[d.source];
+                if (src.lines[l.source].qty - m_model.returned(d.source, l.source, true) < 1 - 1e-9 || !src.exists || !src.approved) {
+                    note("   (nothing left of its receipt line: not raised)");
+                    return;
+                }
+            }
+            v.calc.q += 1;
+            break;
+        case Edit::QtyDown:
+            if (v.calc.q <= 1) {
+                note("   (one box: not lowered)");
+                return;
+            }
+            v.calc.q -= 1;
+            break;
+        case Edit::Price:
+            v.calc.p = cents(v.calc.p * (d.type == DocType::PurchaseReturn ? std::min(s.percent, 95) : s.percent) / 100);
+            break;
+        default: break;
+        }
+        if (s.edit != Edit::Unchanged)
+            v.calc.priceChanged();
+        try {
+            refusal = d.type == DocType::Receipt ? lineRefusal(gSn, v) : purchaseReturnRefusal(gSn, v);
+            if (refusal.isEmpty())
+                d.type == DocType::Receipt ? writeReceiptLine(l.id, gSn, v, d.number) : writeReturnLine(l.id, gSn, v, d.number);
+        } catch (const DbError& e) {
+            refusal = e.message();
+        }
+        noDeadEnd("changing " + what, true, refusal);
+        l.qty = v.calc.q;
+        if (s.edit == Edit::Price)
+            l.unit = v.calc.p * v.calc.d;
+    } else if (!ret) {
         SaleLineValues v;
         QSqlQuery& q = openSelect(QStringLiteral("select dw_name,ls_dj,ls_dzl,ls_tax,ls_taxdj,ls_sl,ls_lsj,t_ph,t_yxq,t_scrq,t_mjph,ls_xm,ls_cardno "
                                                  "from jxc_lsxssp where id=?"),
@@ -845,6 +954,212 @@ void Counter::wholeReturn(const Step& s)
     }
     note("   return " + d.number.toStdString() + ":" + changed.toStdString() + ", lines " + money(d.linesTotal()) + ", 应退 "
          + money(-value(QStringLiteral("select th_yfje from jxc_xsthd where gl_djh=?"), {d.number})));
+    m_model.docs.push_back(d);
+}
+
+}  // namespace laws
+
+namespace laws {
+
+void Counter::receipt(const Step& s)
+{
+    QString n = docOpeningNumber(cgjhKind());
+    Doc d;
+    d.type = DocType::Receipt;
+    d.partner = supplierKey(m_e);
+    int i = 0;
+    for (const Pick& p : s.picks) {
+        const QString code = m_e.barcodes[p.goods];
+        const std::optional<ScannedGoods> g = findGoodsByBarcode(code);
+        if (!g)
+            throw Stuck("the receipt finds no goods " + code.toStdString());
+        n = addScannedLine(n, m_today, *g, code);
+        const qint64 id = value(QStringLiteral("select max(id) from jxc_jhsp where j_sn=?"), {n});
+        LineValues v;
+        v.unit = QStringLiteral("盒");
+        v.calc.p = p.cents > 0 ? p.cents / 100.0 : 7;
+        v.calc.q = p.qty;
+        v.calc.priceChanged();
+        // A batch of its own that expires last, so the till sells the sequence's older ones first.
+        v.ph = QStringLiteral("R%1").arg(m_model.docs.size() * 10 + i++);
+        v.yxq = QStringLiteral("2099-12");
+        v.scrq = QStringLiteral("2025-01-01");
+        noDeadEnd("the receipt line", true, lineRefusal(g->gSn, v));
+        writeReceiptLine(id, g->gSn, v);
+        Line l;
+        l.id = id;
+        l.goods = p.goods;
+        l.qty = p.qty;
+        l.unit = v.calc.p;
+        d.lines.push_back(l);
+    }
+    const double total = cents(d.linesTotal());
+    CgjhHeader h;
+    h.partnerSn = m_e.supplier;
+    h.ckSn = kWarehouse;
+    h.uSn = kHandler;
+    h.date = m_today;
+    h.yfje = total;
+    h.kmmc = kCash;
+    d.intent = s.pay;
+    switch (s.pay) {
+    case Pay::Whole: h.sfje = total; break;
+    case Pay::Part:
+        h.sfje = d.part = cents(total * s.percent / 100);
+        h.jsfs = s.settle;
+        break;
+    case Pay::Account: h.sfje = 0; break;
+    }
+    d.settle = h.jsfs;
+    try {
+        d.number = saveCgjh(n, docEntryFigures(cgjhKind(), n), h, false);
+    } catch (const DbError& e) {
+        noDeadEnd("saving the receipt", true, e.message());
+    }
+    note("   receipt " + d.number.toStdString() + ": lines " + money(total) + ", paid " + money(h.sfje));
+    m_model.docs.push_back(d);
+}
+
+void Counter::purchaseReturn(const Step& s)
+{
+    const std::vector<int> sources = docsWhere([](const Doc& d) { return d.type == DocType::Receipt; });
+    if (sources.empty()) {
+        note("   no receipt");
+        return;
+    }
+    const int si = sources[s.target % sources.size()];
+    const Doc src = m_model.docs[si];
+    const std::string what = "the purchase return of " + src.number.toStdString();
+    note("   of " + src.number.toStdString());
+    const bool allowed = src.approved && m_model.returnsOf(si, true) == 0;
+    const ZdthPrepared w = prepareZdth(src.number, docOpeningNumber(cgthKind()), m_today);
+    const QString refusal = w.found ? QString() : (w.refusal.isEmpty() ? QStringLiteral("(refused without a text)") : w.refusal);
+    noDeadEnd(what, allowed, refusal);
+    if (!refusal.isEmpty()) {
+        refusedWithAText(what, refusal);
+        note("   refused: " + refusal.toStdString());
+        return;
+    }
+    Doc d;
+    d.type = DocType::PurchaseReturn;
+    d.partner = src.partner;
+    d.source = si;
+    d.number = w.number;
+    const std::vector<Row> rows = goodsRows(d);
+    if (rows.empty())
+        throw Stuck(what + ": no goods copied");
+    const Row chosen = rows[s.line % rows.size()];
+    double loweredUnit = -1;
+    try {
+        if (s.dropLine && rows.size() > 1) {
+            docDeleteEntryLine(cgthKind(), chosen.id);
+            note("   line " + std::to_string(chosen.id) + " deleted");
+        } else if (s.lowerQty || s.lowerPrice) {
+            LineValues v = purchaseValues(cgthKind(), chosen.id);
+            if (s.lowerQty && v.calc.q > 1)
+                v.calc.q -= 1;
+            if (s.lowerPrice) {
+                v.calc.p = cents(v.calc.p * std::min(s.percent, 95) / 100);
+                loweredUnit = v.calc.p * v.calc.d;
+            }
+            v.calc.priceChanged();
+            noDeadEnd(what + ": the line editor", true, purchaseReturnRefusal(chosen.gSn, v));
+            writeReturnLine(chosen.id, chosen.gSn, v);
+        }
+    } catch (const DbError& e) {
+        noDeadEnd(what + ": changing a line", true, e.message());
+    }
+    const EntryFigures f = docEntryFigures(cgthKind(), w.number);
+    CgthHeader h;
+    h.partnerSn = w.ghsSn;
+    h.ckSn = kWarehouse;
+    h.uSn = kHandler;
+    h.date = m_today;
+    h.yfje = h.sfje = f.all;
+    h.kmmc = kCash;
+    try {
+        d.number = saveCgth(w.number, f, h, false, w.source);
+    } catch (const DbError& e) {
+        docDiscardEntry(cgthKind(), w.number);
+        noDeadEnd(what + ": saving", true, e.message());
+    }
+    for (const Row& row : goodsRows(d)) {
+        Line l;
+        l.id = row.id;
+        l.goods = goodsIndex(row.gSn);
+        l.qty = row.qty;
+        for (int i = 0; i < int(src.lines.size()); ++i)
+            if (src.lines[i].id == row.id2)
+                l.source = i;
+        if (l.source < 0)
+            throw Stuck(what + ": a return line names no line of its receipt");
+        l.soldUnit = l.unit = src.lines[l.source].unit;
+        if (row.id == chosen.id && loweredUnit >= 0)
+            l.unit = loweredUnit;
+        d.lines.push_back(l);
+    }
+    note("   purchase return " + d.number.toStdString() + ": lines " + money(d.linesTotal()) + ", 应退 "
+         + money(-value(QStringLiteral("select th_yfje from jxc_thd where gl_djh=?"), {d.number})));
+    m_model.docs.push_back(d);
+}
+
+void Counter::notice(const Step& s)
+{
+    const DocKind& k = xsthtzdKind();
+    std::map<int, Pick> picks;  // a goods once on a notice
+    for (const Pick& p : s.picks)
+        if (!picks.count(p.goods))
+            picks[p.goods] = p;
+    for (const auto& [g, p] : picks) {
+        NoticeLineValues v;
+        v.price = p.cents > 0 ? p.cents / 100.0 : kPrices[g];
+        v.quantity = p.qty;
+        v.ph = QStringLiteral("A1");
+        v.yxq = QStringLiteral("2099-06");
+        v.scrq = QStringLiteral("2025-01-01");
+        v.reason = QStringLiteral("破损");
+        noDeadEnd("the notice line", true, noticeLineRefusal(m_e.goods[g], v));
+        writeNoticeBasketRow(0, m_e.goods[g], v);
+    }
+    const QString entry = copyNoticeBasketToEntry(k, docOpeningNumber(k), m_today, nullptr);
+    NoticeHeader h;
+    h.partnerSn = m_e.customer;
+    h.ckSn = kWarehouse;
+    h.date = m_today;
+    h.tjr = QStringLiteral("王经理");
+    h.tjyj = QStringLiteral("同意退货");
+    QString notice;
+    try {
+        notice = saveNotice(k, entry, docEntryFigures(k, entry), h, true);
+    } catch (const DbError& e) {
+        noDeadEnd("approving the notice", true, e.message());
+    }
+    const SourceTaken t = copySourceLines(noticeIntoXsth(), notice, docOpeningNumber(xsthKind()), m_today);
+    DocEntryHeader rh;
+    rh.partnerSn = t.partnerSn;
+    rh.ckSn = kWarehouse;
+    rh.uSn = kHandler;
+    rh.date = m_today;
+    rh.yfje = rh.sfje = t.yfje;
+    rh.kmmc = kCash;
+    Doc d;
+    d.type = DocType::Return;
+    d.partner = m_e.customer;
+    try {
+        d.number = saveXsth(t.number, docEntryFigures(xsthKind(), t.number), rh, false, {});
+    } catch (const DbError& e) {
+        noDeadEnd("saving the return of notice " + notice.toStdString(), true, e.message());
+    }
+    for (const Row& row : goodsRows(d)) {
+        Line l;
+        l.id = row.id;
+        l.goods = goodsIndex(row.gSn);
+        l.qty = row.qty;
+        const Pick& p = picks.at(l.goods);
+        l.unit = l.soldUnit = p.cents > 0 ? p.cents / 100.0 : kPrices[l.goods];
+        d.lines.push_back(l);
+    }
+    note("   notice " + notice.toStdString() + " imported into " + d.number.toStdString() + ": lines " + money(d.linesTotal()));
     m_model.docs.push_back(d);
 }
 

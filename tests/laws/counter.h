@@ -32,6 +32,9 @@ private:
     void unapprove(const Step& s);
     void lineEdit(const Step& s);
     void wholeReturn(const Step& s);
+    void receipt(const Step& s);
+    void purchaseReturn(const Step& s);
+    void notice(const Step& s);
 
     // The documents a step may act on, by type and state.
     std::vector<int> docsWhere(const std::function<bool(const Doc&)>& ok) const;

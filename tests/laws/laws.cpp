@@ -37,10 +37,21 @@ void expectAtMost(const char* law, const std::string& what, double bound, double
 }
 
 double sign(DocType t) { return goodsOut(t) ? 1 : -1; }
+// What a document adds to its partner's balance: a customer owes for goods out, the shop owes a
+// supplier for goods in.
+double partnerSign(DocType t) { return t == DocType::Receipt || t == DocType::PurchaseReturn ? -sign(t) : sign(t); }
 std::string name(const Doc& d) { return d.number.toStdString(); }
 
 // The source's payment decimals: a till ticket's are the till's, a back office's the cent.
 double unitOf(const Model& m, const Doc& source) { return source.type == DocType::Ticket ? m.unit() : 0.01; }
+
+// A return naming no source (imported from a 销售退货通知单) gives back its lines as the clerk set them.
+void returnOfNoSourceAtItsLines(const Model& m)
+{
+    for (const Doc& r : m.docs)
+        if (isReturn(r.type) && r.source < 0 && r.exists && r.approved)
+            expectNear("returnOfNoSourceAtItsLines", name(r) + " refund against its lines", r.linesTotal(), r.due);
+}
 
 // ---- The laws ----
 
@@ -57,12 +68,12 @@ void cashJournal(const Model& m, const Books& opening, const Books& now)
 // Each partner's balance moves by what its approved documents booked less what was paid.
 void partnerBalances(const Model& m, const Entities& e, const Books& opening, const Books& now)
 {
-    for (const QString& p : {e.customer, e.walkIn}) {
+    for (const QString& p : {e.customer, e.walkIn, supplierKey(e)}) {
         double expected = 0;
         for (const Doc& d : m.docs)
             if (d.exists && d.approved && d.partner == p)
-                expected += sign(d.type) * (d.due - d.paid);
-        expectNear("partnerBalances", "customer " + p.toStdString() + "'s balance change", expected,
+                expected += partnerSign(d.type) * (d.due - d.paid);
+        expectNear("partnerBalances", (p == supplierKey(e) ? "supplier " : "customer ") + p.toStdString() + "'s balance change", expected,
                    now.partner.at(p) - opening.partner.at(p));
     }
 }
@@ -220,6 +231,8 @@ Broken::Broken(const std::string& l, const std::string& what, double expected, d
 {
 }
 
+QString supplierKey(const Entities& e) { return QStringLiteral("ghs:") + e.supplier; }
+
 Books readBooks(const Entities& e)
 {
     Books b;
@@ -227,7 +240,7 @@ Books readBooks(const Entities& e)
     for (const QString& p : {e.customer, e.walkIn})
         b.partner[p] = value(QStringLiteral("select kh_lwje from jxc_khxx where kh_sn=?"), {p});
     if (!e.supplier.isEmpty())
-        b.partner[e.supplier] = value(QStringLiteral("select ghs_lwje from jxc_ghsxx where ghs_sn=?"), {e.supplier});
+        b.partner[supplierKey(e)] = value(QStringLiteral("select ghs_lwje from jxc_ghsxx where ghs_sn=?"), {e.supplier});
     for (const QString& g : e.goods) {
         b.stock.push_back(value(QStringLiteral("select coalesce(sum(kc_sl),0) from jxc_kcsp where g_sn=?"), {g}));
         b.book.push_back(value(QStringLiteral("select coalesce(sum(kc_zsl),0) from jxc_kcsp where g_sn=?"), {g}));
@@ -250,6 +263,7 @@ void checkLaws(const Model& m, const Entities& e, const Books& opening)
     partnerBalances(m, e, opening, now);
     stockFollowsGoods(m, e, opening, now);
     returnsWithinSource(m);
+    returnOfNoSourceAtItsLines(m);
     nothingForNothing(m);
     memberCard(m, opening, now);
     statisticsNet(m, e);

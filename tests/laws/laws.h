@@ -27,6 +27,9 @@ struct Entities {
     QString customer, walkIn, supplier, card;
 };
 
+// The supplier as the model and the books name it beside the customers.
+QString supplierKey(const Entities& e);
+
 Books readBooks(const Entities& e);
 
 // Every law over the whole model, after a step.

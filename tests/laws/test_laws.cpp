@@ -15,6 +15,7 @@
 #include "core/sysvars.h"
 #include "platform/dberror.h"
 #include "platform/sqldialect_runtime.h"
+#include "purchase/thtzdrules.h"
 #include "tests/laws/counter.h"
 #include "tests/support/testdb.h"
 
@@ -63,7 +64,8 @@ rc::Gen<Step> genStep(const QSet<int>& skipped)
 {
     std::vector<std::pair<std::size_t, StepKind>> weights = {
         {4, StepKind::Ticket},    {4, StepKind::TillReturn}, {3, StepKind::Sale},       {5, StepKind::Approve},
-        {3, StepKind::Unapprove}, {5, StepKind::LineEdit},   {3, StepKind::WholeReturn},
+        {3, StepKind::Unapprove}, {5, StepKind::LineEdit},   {3, StepKind::WholeReturn}, {2, StepKind::Receipt},
+        {2, StepKind::PurchaseReturn}, {1, StepKind::Notice},
     };
     std::vector<StepKind> kinds;
     for (const auto& [w, k] : weights)
@@ -85,7 +87,11 @@ rc::Gen<Step> genStep(const QSet<int>& skipped)
             s.till = *rc::gen::element(TillMode::OneBox, TillMode::OneBoxLowered, TillMode::Rest);
             s.percent = *rc::gen::inRange(30, 96);
             break;
+        case StepKind::Notice:
+            s.picks = *rc::gen::container<std::vector<Pick>>(*rc::gen::inRange<std::size_t>(1, 3), genPick(true));
+            break;
         case StepKind::Sale:
+        case StepKind::Receipt:
             s.picks = *rc::gen::container<std::vector<Pick>>(*rc::gen::inRange<std::size_t>(1, 4), genPick(true));
             s.pay = *rc::gen::element(Pay::Whole, Pay::Part, Pay::Account);
             s.percent = *rc::gen::inRange(10, 100);
@@ -103,6 +109,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped)
                 s.picks = {*genPick(false)};
             break;
         case StepKind::WholeReturn:
+        case StepKind::PurchaseReturn:
             s.dropLine = *rc::gen::inRange(0, 3) == 0;
             s.lowerQty = *rc::gen::inRange(0, 3) == 0;
             s.lowerPrice = *rc::gen::inRange(0, 3) == 0;
@@ -175,6 +182,7 @@ protected:
         csShdj = QStringLiteral("0");
         rightSj = rightCbj = true;
         execSql(QStringLiteral("insert into jxc_hyfl (hl_sn,hl_name,hl_zk,hl_jfxx,hl_jfsx) values ('100002','金卡会员',0.9,200,9999)"));
+        registerNoticeKinds();
         tillMark = drawTillMark();
         // The till the sequences play holds its station's mark without beating.
         StationHold::setTiming(0, 0, 600);
