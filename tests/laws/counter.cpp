@@ -539,7 +539,8 @@ void Counter::approve(const Step& s)
         if (s.by == Approval::AsShown) {
             dialogShowsWhatWasPaid(what, lo, hi, r.paid);
         } else {
-            a.jsfs = s.settle;
+            // A return's dialog shows its settlement fixed (余款记入应收帐款 / 应付帐款).
+            a.jsfs = ret ? r.settlement : s.settle;
             a.sfje = cents(payable * s.percent / 100);
             lo = hi = a.sfje;
             d.intent = Pay::Part;  // the clerk typed it
@@ -555,6 +556,8 @@ void Counter::approve(const Step& s)
         return;
     }
     const double paid = (goodsOut(d.type) ? 1 : -1) * (cashOf(d.number) - cashBefore);
+    if (ret)
+        settle = 1;  // the rest of a return stays on account, whatever the header says
     approvalPaysWhatTheClerkSet(what, lo, hi, paid);
     d.approved = true;
     d.paid = paid;
@@ -801,6 +804,10 @@ void Counter::lineEdit(const Step& s)
         q.finish();
         switch (s.edit) {
         case Edit::QtyUp: {
+            if (d.source < 0) {
+                note("   (a notice's return: not raised past its notice)");
+                return;
+            }
             // Within what the source has left beside every other return of it.
             const Doc& src = m_model.docs[d.source];
             const double left = src.lines[l.source].qty - m_model.returned(d.source, l.source, true);

@@ -214,7 +214,10 @@ void runSequences(ClerkSequences& fixture, int tillMark)
     static int serial = 0;
     Tally tally;
     const auto started = std::chrono::steady_clock::now();
+    const bool verbose = qEnvironmentVariable("PHARVEL_LAW_VERBOSE") == QLatin1String("1");
     for (const uint64_t seed : list) {
+        if (verbose)
+            std::cout << "[laws] seed " << seed << std::endl;
         int steps = 0;
         const auto property = [&](const Sequence& seq) {
             std::string failure;
@@ -251,6 +254,10 @@ void runSequences(ClerkSequences& fixture, int tillMark)
         rc::detail::FailureResult failure;
         if (result.match(failure)) {
             ++tally.failures;
+            const std::string& text = failure.description;
+            size_t at = text.find("RC_FAIL(failure)");
+            at = at == std::string::npos ? 0 : text.find_first_not_of('\n', text.find('\n', at));
+            std::cout << "[laws] seed " << seed << " broke " << text.substr(at, text.find('\n', at) - at) << std::endl;
             std::ostringstream s;
             rc::detail::printResultMessage(result, s);
             ADD_FAILURE() << s.str() << "\nreplay: PHARVEL_LAW_SEED=" << seed << " PHARVEL_LAW_SEQUENCES=1";
