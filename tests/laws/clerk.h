@@ -95,6 +95,7 @@ struct Doc {
     bool member = false;
     bool touched = false;  // lines changed since it was taken back
     bool tillWritten = false;
+    bool tillKnows = false;  // a ticket the till can still find to take goods back
     // The figures the reversal law compares, read just before 取消审核 of an unchanged document.
     std::optional<std::map<std::string, double>> beforeReversal;
 

@@ -258,7 +258,7 @@ void Counter::ticket(const Step& s)
     Doc d;
     d.type = DocType::Ticket;
     d.member = s.member;
-    d.tillWritten = true;
+    d.tillWritten = d.tillKnows = true;
     QSqlQuery& q = openSelect(QStringLiteral("select id,g_sn,ls_zsl,ls_zje from jxc_lsxssp where ") + posLinesWhere() + QStringLiteral(" order by id"),
                               posLinesOf(sale));
     while (q.next()) {
@@ -313,7 +313,9 @@ void Counter::tillReturn(const Step& s)
         left.push_back(src.lines[i].qty - m_model.returned(si, i));
         anyLeft = anyLeft || left.back() > 1e-9;
     }
-    const bool allowed = src.approved && anyLeft;
+    // A ticket taken back in the back office is a back-office sale from then on: its 取消审核
+    // removes the till's ticket, so the till no longer finds it (the back office returns it).
+    const bool allowed = src.approved && anyLeft && src.tillKnows;
     const std::string what = "the till's return of " + src.number.toStdString();
     note("   of ticket " + src.number.toStdString());
 
@@ -605,6 +607,7 @@ void Counter::unapprove(const Step& s)
     }
     d.approved = false;
     d.touched = false;
+    d.tillKnows = false;
     d.beforeReversal = before;
     // What the clerk set as paid stays the document's: a till's document was paid whole.
     if (d.tillWritten)
@@ -695,6 +698,7 @@ void Counter::lineEdit(const Step& s)
     bool allowed = true;
     if (d.type == DocType::Receipt || d.type == DocType::PurchaseReturn) {
         LineValues v = purchaseValues(k, l.id);
+        const double shown = v.calc.p * v.calc.d;
         switch (s.edit) {
         case Edit::QtyUp:
             if (d.type == DocType::PurchaseReturn) {
@@ -728,6 +732,8 @@ void Counter::lineEdit(const Step& s)
             refusal = e.message();
         }
         noDeadEnd("changing " + what, true, refusal);
+        if (s.edit == Edit::Price && d.type == DocType::PurchaseReturn && std::abs(l.unit - l.soldUnit) < 1e-9)
+            l.soldUnit = shown;
         l.qty = v.calc.q;
         if (s.edit == Edit::Price)
             l.unit = v.calc.p * v.calc.d;
@@ -844,8 +850,11 @@ void Counter::lineEdit(const Step& s)
         }
         noDeadEnd("changing " + what, allowed, refusal);
         l.qty = v.quantity;
-        if (s.edit == Edit::Price)
+        if (s.edit == Edit::Price) {
+            if (std::abs(l.unit - l.soldUnit) < 1e-9 && v.read)
+                l.soldUnit = v.read->price * v.read->discount;
             l.unit = v.price * v.discount;
+        }
     }
     d.touched = true;
 }
@@ -885,7 +894,8 @@ void Counter::wholeReturn(const Step& s)
         throw Stuck(what + ": no goods copied");
     const Row chosen = rows[s.line % rows.size()];
     QString changed;
-    double loweredUnit = -1;
+    // A lowered price: what the editor showed one unit at, and what the clerk made of it.
+    double loweredUnit = -1, shownUnit = 0;
     try {
         if (s.dropLine && rows.size() > 1) {
             docDeleteEntryLine(xsthKind(), chosen.id);
@@ -917,6 +927,7 @@ void Counter::wholeReturn(const Step& s)
                 changed += " quantity lowered";
             }
             if (s.lowerPrice) {
+                shownUnit = v.price * v.discount;
                 v.price = cents(v.price * std::min(s.percent, 95) / 100);
                 v.priceChanged();
                 changed += " price lowered to " + QString::number(v.price, 'f', 2);
@@ -955,8 +966,10 @@ void Counter::wholeReturn(const Step& s)
         if (l.source < 0)
             throw Stuck(what + ": a return line names no line of its source");
         l.soldUnit = l.unit = src.lines[l.source].unit;
-        if (row.id == chosen.id && loweredUnit >= 0)
+        if (row.id == chosen.id && loweredUnit >= 0) {
+            l.soldUnit = shownUnit;
             l.unit = loweredUnit;
+        }
         d.lines.push_back(l);
     }
     note("   return " + d.number.toStdString() + ":" + changed.toStdString() + ", lines " + money(d.linesTotal()) + ", 应退 "
@@ -1056,7 +1069,7 @@ void Counter::purchaseReturn(const Step& s)
     if (rows.empty())
         throw Stuck(what + ": no goods copied");
     const Row chosen = rows[s.line % rows.size()];
-    double loweredUnit = -1;
+    double loweredUnit = -1, shownUnit = 0;
     try {
         if (s.dropLine && rows.size() > 1) {
             docDeleteEntryLine(cgthKind(), chosen.id);
@@ -1066,6 +1079,7 @@ void Counter::purchaseReturn(const Step& s)
             if (s.lowerQty && v.calc.q > 1)
                 v.calc.q -= 1;
             if (s.lowerPrice) {
+                shownUnit = v.calc.p * v.calc.d;
                 v.calc.p = cents(v.calc.p * std::min(s.percent, 95) / 100);
                 loweredUnit = v.calc.p * v.calc.d;
             }
@@ -1101,8 +1115,10 @@ void Counter::purchaseReturn(const Step& s)
         if (l.source < 0)
             throw Stuck(what + ": a return line names no line of its receipt");
         l.soldUnit = l.unit = src.lines[l.source].unit;
-        if (row.id == chosen.id && loweredUnit >= 0)
+        if (row.id == chosen.id && loweredUnit >= 0) {
+            l.soldUnit = shownUnit;
             l.unit = loweredUnit;
+        }
         d.lines.push_back(l);
     }
     note("   purchase return " + d.number.toStdString() + ": lines " + money(d.linesTotal()) + ", 应退 "

@@ -107,30 +107,36 @@ void returnsWithinSource(const Model& m)
         const double took = src.due, sold = src.linesTotal();
         const double share = sold > 0 ? took / sold : 0, u = unitOf(m, src);
         double back = 0, lowered = 0;
-        int n = 0;
+        int loweredReturns = 0;
         for (const Doc& r : m.docs) {
             if (r.source != s || !r.exists || !r.approved)
                 continue;
-            ++n;
             back += r.due;
-            double lines = 0, lowering = r.lowering;
+            double lines = 0, off = r.lowering;
             for (const Line& l : r.lines) {
                 lines += l.qty * l.unit;
-                lowering += l.qty * (l.soldUnit - l.unit) * share;
+                off += l.qty * (l.soldUnit - l.unit);
             }
-            lowered += lowering;
-            expectAtMost("returnWithinItsLines", name(r) + " refund against its lines' share of " + name(src) + " (" + figure(lines) + " × "
-                                                     + figure(took) + " / " + figure(sold) + " + " + figure(u) + ")",
-                         lines * share + u - r.lowering, r.due);
+            lowered += off;
+            // Where the clerk took something off, the refund is paid in the payment decimals.
+            if (std::abs(off) > 1e-9)
+                ++loweredReturns;
+            // What the program offered before the clerk took anything off: a till's proposal. 平摊法
+            // spreads a source's rounding evenly over its lines, not by their value (yhsp.h), so a
+            // line may carry more or less of it than its value's share: there the bound is its lines.
+            const double bound = m.spread ? lines + u : lines * share + u;
+            expectAtMost("returnWithinItsLines", name(r) + " refund (before the cashier's lowering) against its lines' share of " + name(src) + " ("
+                                                     + figure(lines) + (m.spread ? "" : " × " + figure(took) + " / " + figure(sold)) + " + "
+                                                     + figure(u) + ")",
+                         bound, r.due + r.lowering);
         }
         expectAtMost("returnsNeverAboveSource", "the approved returns of " + name(src) + " against what it took", took, back);
-        if (m.allBack(s)) {
-            if (lowered < 1e-9)
-                expectNear("allBackGivesWhatItTook", "every goods of " + name(src) + " back at its sold price", took, back);
-            else
-                expectNear("loweringStaysTakenOff", "every goods of " + name(src) + " back, " + figure(lowered) + " lowered by the clerk",
-                           took - lowered, back, u * n);
-        }
+        // Every goods back: the source's rounding is shared out whole among its returns, so they give
+        // back what it took less what the clerk took off their lines or the cashier off a refund.
+        if (m.allBack(s))
+            expectNear(lowered < 1e-9 ? "allBackGivesWhatItTook" : "loweringStaysTakenOff",
+                       "every goods of " + name(src) + " back" + (lowered < 1e-9 ? std::string(" at its sold price") : ", " + figure(lowered) + " taken off by the clerk"),
+                       took - lowered, back, kCent + u * loweredReturns);
     }
 }
 

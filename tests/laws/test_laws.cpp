@@ -123,13 +123,14 @@ rc::Gen<Step> genStep(const QSet<int>& skipped)
 
 rc::Gen<Sequence> genSequence(const QSet<int>& skipped)
 {
-    return rc::gen::resize(100, rc::gen::exec([skipped] {
+    // Up to 16 steps, each drawn at full size; shrinking drops any step, not only the last ones.
+    return rc::gen::exec([skipped] {
         Sequence q;
-        q.decimals = *rc::gen::element(0, 2);
-        q.spread = *rc::gen::inRange(0, 2) == 1;
-        q.steps = *rc::gen::container<std::vector<Step>>(*rc::gen::inRange<std::size_t>(1, 17), genStep(skipped));
+        q.decimals = *rc::gen::resize(100, rc::gen::element(0, 2));
+        q.spread = *rc::gen::resize(100, rc::gen::inRange(0, 2)) == 1;
+        q.steps = *rc::gen::resize(16, rc::gen::nonEmpty(rc::gen::container<std::vector<Step>>(rc::gen::resize(100, genStep(skipped)))));
         return q;
-    }));
+    });
 }
 
 QSet<int> skippedKinds()
