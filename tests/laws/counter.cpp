@@ -609,9 +609,6 @@ void Counter::unapprove(const Step& s)
     d.touched = false;
     d.tillKnows = false;
     d.beforeReversal = before;
-    // What the clerk set as paid stays the document's: a till's document was paid whole.
-    if (d.tillWritten)
-        d.intent = Pay::Whole;
 }
 
 void Counter::lineEdit(const Step& s)
@@ -670,6 +667,15 @@ void Counter::lineEdit(const Step& s)
             if (d.type == DocType::Receipt) {
                 quickAddToBasket(m_e.goods[g], m_today);
                 copyBasket(d.number, true);
+                // The clerk gives the goods received its batch in the line editor.
+                const qint64 id = value(QStringLiteral("select max(id) from jxc_jhsp where j_sn=? and g_sn=?"), {d.number, m_e.goods[g]});
+                LineValues v = purchaseValues(cgjhKind(), id);
+                v.ph = QStringLiteral("R%1").arg(m_model.docs.size() * 10 + 9);
+                v.yxq = QStringLiteral("2099-12");
+                v.scrq = QStringLiteral("2025-01-01");
+                refusal = lineRefusal(m_e.goods[g], v);
+                if (refusal.isEmpty())
+                    writeReceiptLine(id, m_e.goods[g], v, d.number);
             } else
             settleRule([&](const QStringList& agreed) { return quickAddSaleBasket(m_e.goods[g], kWarehouse, d.partner, agreed); }, yes,
                        [&](const QString& t) { refusal = t; });

@@ -64,7 +64,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped)
 {
     std::vector<std::pair<std::size_t, StepKind>> weights = {
         {4, StepKind::Ticket},    {4, StepKind::TillReturn}, {3, StepKind::Sale},       {5, StepKind::Approve},
-        {3, StepKind::Unapprove}, {5, StepKind::LineEdit},   {3, StepKind::WholeReturn}, {2, StepKind::Receipt},
+        {4, StepKind::Unapprove}, {6, StepKind::LineEdit},   {3, StepKind::WholeReturn}, {2, StepKind::Receipt},
         {2, StepKind::PurchaseReturn}, {1, StepKind::Notice},
     };
     std::vector<StepKind> kinds;
@@ -103,7 +103,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped)
             s.settle = *rc::gen::inRange(0, 2);
             break;
         case StepKind::LineEdit:
-            s.edit = *rc::gen::element(Edit::QtyUp, Edit::QtyDown, Edit::Price, Edit::Delete, Edit::Add, Edit::Unchanged);
+            s.edit = *rc::gen::element(Edit::QtyUp, Edit::QtyDown, Edit::Price, Edit::Delete, Edit::Delete, Edit::Add, Edit::Unchanged);
             s.percent = *rc::gen::inRange(30, 150);
             if (s.edit == Edit::Add)
                 s.picks = {*genPick(false)};
