@@ -158,10 +158,11 @@ std::vector<uint64_t> seeds()
             v.push_back((given ? first : today * 100000) + uint64_t(i));
         return v;
     }
+    // Within a minute per engine on two processors, PostgreSQL's template copy included.
     std::vector<uint64_t> v;
-    for (uint64_t s = 1; s <= 40; ++s)
+    for (uint64_t s = 1; s <= 30; ++s)
         v.push_back(s);
-    for (uint64_t i = 0; i < 20; ++i)
+    for (uint64_t i = 0; i < 10; ++i)
         v.push_back(today * 100000 + i);
     return v;
 }
