@@ -1,0 +1,60 @@
+#pragma once
+#include <QString>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/laws/clerk.h"
+#include "tests/laws/laws.h"
+
+struct DocKind;
+
+// The counter: runs a drawn sequence's steps through the rule routines the windows' buttons call,
+// keeps the clerk's arithmetic in the model and checks the laws after every step.
+
+namespace laws {
+
+class Counter {
+public:
+    // `serial` makes the sequence's codes its own; `tillMark` is the till session the tickets use.
+    Counter(const Sequence& seq, int serial, int tillMark);
+    // Runs every step; throws Broken at the first law broken, Stuck where a step could not be taken.
+    void run();
+    // The steps as they went, for the failure text.
+    std::string story() const;
+    int stepsRun() const { return m_steps; }
+
+private:
+    void ticket(const Step& s);
+    void tillReturn(const Step& s);
+    void sale(const Step& s);
+    void approve(const Step& s);
+    void unapprove(const Step& s);
+    void lineEdit(const Step& s);
+    void wholeReturn(const Step& s);
+    void receipt(const Step& s);
+    void purchaseReturn(const Step& s);
+    void notice(const Step& s);
+
+    // The documents a step may act on, by type and state.
+    std::vector<int> docsWhere(const std::function<bool(const Doc&)>& ok) const;
+    const DocKind& kindOf(const Doc& d) const;
+    int goodsIndex(const QString& gSn) const;
+    void note(const std::string& text);
+    // Reads the goods lines of the document back into the model's line ids (by position).
+    struct Row {
+        qint64 id = 0, id2 = 0;
+        QString gSn;
+        double qty = 0, total = 0;
+    };
+    std::vector<Row> goodsRows(const Doc& d) const;
+
+    Sequence m_seq;
+    Entities m_e;
+    Model m_model;
+    Books m_opening;
+    int m_mark = 0, m_steps = 0;
+    QString m_today;
+};
+
+}  // namespace laws

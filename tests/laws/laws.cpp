@@ -1,0 +1,341 @@
+#include "tests/laws/laws.h"
+
+#include <QSqlQuery>
+#include <cmath>
+#include <sstream>
+
+#include "core/db/dcomm.h"
+
+namespace laws {
+
+namespace {
+
+// Money is compared to half a cent: the books keep cents, the model the clerk's exact arithmetic.
+constexpr double kCent = 0.005;
+
+std::string figure(double v)
+{
+    std::ostringstream s;
+    s.setf(std::ios::fixed);
+    s.precision(std::abs(v - std::round(v * 100) / 100) > 1e-7 ? 4 : 2);
+    s << v;
+    return s.str();
+}
+
+double value(const QString& sql, const QVariantList& params = {}) { return getSqlValue(sql, params).toDouble(); }
+
+void expectNear(const char* law, const std::string& what, double expected, double actual, double tolerance = kCent)
+{
+    if (std::abs(expected - actual) > tolerance + 1e-9)
+        throw Broken(law, what, expected, actual);
+}
+
+void expectAtMost(const char* law, const std::string& what, double bound, double actual)
+{
+    if (actual > bound + kCent + 1e-9)
+        throw Broken(law, what + " (at most)", bound, actual);
+}
+
+double sign(DocType t) { return goodsOut(t) ? 1 : -1; }
+// What a document adds to its partner's balance: a customer owes for goods out, the shop owes a
+// supplier for goods in.
+double partnerSign(DocType t) { return t == DocType::Receipt || t == DocType::PurchaseReturn ? -sign(t) : sign(t); }
+std::string name(const Doc& d) { return d.number.toStdString(); }
+
+// The source's payment decimals: a till ticket's are the till's, a back office's the cent.
+double unitOf(const Model& m, const Doc& source) { return source.type == DocType::Ticket ? m.unit() : 0.01; }
+
+// A return naming no source (imported from a 销售退货通知单) gives back its lines as the clerk set them.
+void returnOfNoSourceAtItsLines(const Model& m)
+{
+    for (const Doc& r : m.docs)
+        if (isReturn(r.type) && r.source < 0 && r.exists && r.approved)
+            expectNear("returnOfNoSourceAtItsLines", name(r) + " refund against its lines", r.linesTotal(), r.due);
+}
+
+// ---- The laws ----
+
+// The cash journal moves by what changed hands at the approved documents, no more, no less.
+void cashJournal(const Model& m, const Books& opening, const Books& now)
+{
+    double expected = 0;
+    for (const Doc& d : m.docs)
+        if (d.exists && d.approved)
+            expected += sign(d.type) * d.paid;
+    expectNear("cashJournal", "the cash journal's change", expected, now.cash - opening.cash);
+}
+
+// Each partner's balance moves by what its approved documents booked less what was paid.
+void partnerBalances(const Model& m, const Entities& e, const Books& opening, const Books& now)
+{
+    for (const QString& p : {e.customer, e.walkIn, supplierKey(e)}) {
+        double expected = 0;
+        for (const Doc& d : m.docs)
+            if (d.exists && d.approved && d.partner == p)
+                expected += partnerSign(d.type) * (d.due - d.paid);
+        expectNear("partnerBalances", (p == supplierKey(e) ? "supplier " : "customer ") + p.toStdString() + "'s balance change", expected,
+                   now.partner.at(p) - opening.partner.at(p));
+    }
+}
+
+// Each goods' stock (book, physical, its batches) moves by the approved goods out and in.
+void stockFollowsGoods(const Model& m, const Entities& e, const Books& opening, const Books& now)
+{
+    for (int g = 0; g < int(e.goods.size()); ++g) {
+        double expected = 0;
+        for (const Doc& d : m.docs)
+            if (d.exists && d.approved)
+                for (const Line& l : d.lines)
+                    if (l.goods == g)
+                        expected -= sign(d.type) * l.qty;
+        const std::string goods = "goods " + e.goods[g].toStdString();
+        expectNear("stockFollowsGoods", goods + " stock", expected, now.stock[g] - opening.stock[g], 1e-6);
+        expectNear("stockFollowsGoods", goods + " book stock", expected, now.book[g] - opening.book[g], 1e-6);
+        expectNear("stockFollowsGoods", goods + " batches", expected, now.batches[g] - opening.batches[g], 1e-6);
+    }
+}
+
+// A source and its returns: never more back than it took; each return at most its lines' share of
+// what the source took (plus a unit of the payment decimals); all goods back at their sold prices
+// gives back exactly what it took, and a lowering the clerk made on one return stays taken off.
+void returnsWithinSource(const Model& m)
+{
+    for (int s = 0; s < int(m.docs.size()); ++s) {
+        const Doc& src = m.docs[s];
+        if (isReturn(src.type) || m.returnsOf(s, false) == 0)
+            continue;
+        const double took = src.due, sold = src.linesTotal();
+        const double share = sold > 0 ? took / sold : 0, u = unitOf(m, src);
+        double back = 0, lowered = 0;
+        int loweredReturns = 0;
+        for (const Doc& r : m.docs) {
+            if (r.source != s || !r.exists || !r.approved)
+                continue;
+            back += r.due;
+            double lines = 0, off = r.lowering;
+            for (const Line& l : r.lines) {
+                lines += l.qty * l.unit;
+                off += l.qty * (l.soldUnit - l.unit);
+            }
+            lowered += off;
+            // Where the clerk took something off, the refund is paid in the payment decimals.
+            if (std::abs(off) > 1e-9)
+                ++loweredReturns;
+            // What the program offered before the clerk took anything off: a till's proposal. 平摊法
+            // spreads a source's rounding evenly over its lines, not by their value (yhsp.h), so a
+            // line may carry more or less of it than its value's share: there the bound is its lines.
+            const double bound = m.spread ? lines + u : lines * share + u;
+            expectAtMost("returnWithinItsLines", name(r) + " refund (before the cashier's lowering) against its lines' share of " + name(src) + " ("
+                                                     + figure(lines) + (m.spread ? "" : " × " + figure(took) + " / " + figure(sold)) + " + "
+                                                     + figure(u) + ")",
+                         bound, r.due + r.lowering);
+        }
+        expectAtMost("returnsNeverAboveSource", "the approved returns of " + name(src) + " against what it took", took, back);
+        // Every goods back: the source's rounding is shared out whole among its returns, so they give
+        // back what it took less what the clerk took off their lines or the cashier off a refund.
+        if (m.allBack(s))
+            expectNear(lowered < 1e-9 ? "allBackGivesWhatItTook" : "loweringStaysTakenOff",
+                       "every goods of " + name(src) + " back" + (lowered < 1e-9 ? std::string(" at its sold price") : ", " + figure(lowered) + " taken off by the clerk"),
+                       took - lowered, back, kCent + u * loweredReturns);
+    }
+}
+
+// Goods never leave for nothing: an approved sale books at least its lines (less the till's cut,
+// within a unit), unless the clerk settled it lower on purpose.
+void nothingForNothing(const Model& m)
+{
+    for (const Doc& d : m.docs) {
+        if (!d.exists || !d.approved || !goodsOut(d.type) || d.type == DocType::PurchaseReturn)
+            continue;
+        if (d.intent == Pay::Part && d.settle == 0)
+            continue;  // 按实付款结算 on purpose
+        const double lines = d.linesTotal();
+        const double floor = lines - std::max(d.cut, d.type == DocType::Ticket ? m.unit() : 0.01);
+        if (d.due < floor - kCent)
+            throw Broken("nothingForNothing", name(d) + " booked (paid and owed) against its goods lines " + figure(lines), floor, d.due);
+    }
+}
+
+// A member card never falls below its opening, and is back there once every ticket of it came back.
+void memberCard(const Model& m, const Books& opening, const Books& now)
+{
+    expectAtMost("memberCard", "points fall below the opening (opening minus now)", 0, opening.points - now.points);
+    expectAtMost("memberCard", "spend falls below the opening (opening minus now)", 0, opening.spend - now.spend);
+    expectAtMost("memberCard", "visits fall below the opening (opening minus now)", 0, opening.visits - now.visits);
+    bool any = false;
+    for (int s = 0; s < int(m.docs.size()); ++s) {
+        const Doc& d = m.docs[s];
+        if (!d.member || !d.exists)
+            continue;
+        if (d.approved && !m.allBack(s))
+            return;
+        if (!d.approved && m.returnsOf(s, true) > 0)
+            return;
+        any = true;  // taken back, or every goods of it back
+    }
+    if (!any)
+        return;
+    expectNear("memberCard", "points once every member ticket came back", opening.points, now.points, 1e-6);
+    expectNear("memberCard", "spend once every member ticket came back", opening.spend, now.spend);
+    expectNear("memberCard", "visits once every member ticket came back", opening.visits, now.visits, 1e-6);
+}
+
+// What the statistics read per goods (sales and their returns in the stock ledger's sale rows)
+// nets to 0 over a source and all its returns at their sold prices.
+void statisticsNet(const Model& m, const Entities& e)
+{
+    for (int s = 0; s < int(m.docs.size()); ++s) {
+        const Doc& src = m.docs[s];
+        if (isReturn(src.type) || src.type == DocType::Receipt || !src.exists || !src.approved || m.returnsOf(s, false) == 0
+            || !m.allBack(s))
+            continue;
+        QStringList numbers{src.number};
+        bool lowered = false;
+        int n = 0;
+        for (const Doc& r : m.docs) {
+            if (r.source != s || !r.exists || !r.approved)
+                continue;
+            numbers << r.number;
+            ++n;
+            lowered = lowered || r.lowering > 1e-9;
+            for (const Line& l : r.lines)
+                lowered = lowered || std::abs(l.soldUnit - l.unit) > 1e-9;
+        }
+        if (lowered)
+            continue;
+        QStringList marks;
+        QVariantList params;
+        for (const QString& number : numbers) {
+            marks << QStringLiteral("?");
+            params << number;
+        }
+        for (const QString& g : e.goods) {
+            QVariantList p = params;
+            p << g;
+            QSqlQuery& q = openSelect(QStringLiteral("select coalesce(sum(case when gl_flag='xs' then gl_zje else -abs(gl_zje) end),0),"
+                                                     "coalesce(sum(case when gl_flag='xs' then gl_sl else -abs(gl_sl) end),0) "
+                                                     "from jxc_goodslist where gl_flag in ('xs','xt') and gl_djh in (%1) and g_sn=?")
+                                          .arg(marks.join(QLatin1Char(','))),
+                                      p);
+            q.next();
+            const double amount = q.value(0).toDouble(), qty = q.value(1).toDouble();
+            q.finish();
+            const std::string what = "goods " + g.toStdString() + " over " + name(src) + " and its returns";
+            expectNear("statisticsNet", what + ": quantity", 0, qty, 1e-6);
+            // Where a share of the source's rounding lands among its goods is the program's to say:
+            // each return may place a cent of it on another goods.
+            expectNear("statisticsNet", what + ": amount", 0, amount, kCent + 0.01 * n);
+        }
+    }
+}
+
+}  // namespace
+
+Broken::Broken(const std::string& l, const std::string& what, double expected, double actual)
+    : std::runtime_error(l + ": " + what + ": the clerk's arithmetic gives " + figure(expected) + ", the books hold " + figure(actual)),
+      law(l)
+{
+}
+
+QString supplierKey(const Entities& e) { return QStringLiteral("ghs:") + e.supplier; }
+
+Books readBooks(const Entities& e)
+{
+    Books b;
+    b.cash = value(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh"));
+    for (const QString& p : {e.customer, e.walkIn})
+        b.partner[p] = value(QStringLiteral("select kh_lwje from jxc_khxx where kh_sn=?"), {p});
+    if (!e.supplier.isEmpty())
+        b.partner[supplierKey(e)] = value(QStringLiteral("select ghs_lwje from jxc_ghsxx where ghs_sn=?"), {e.supplier});
+    for (const QString& g : e.goods) {
+        b.stock.push_back(value(QStringLiteral("select coalesce(sum(kc_sl),0) from jxc_kcsp where g_sn=?"), {g}));
+        b.book.push_back(value(QStringLiteral("select coalesce(sum(kc_zsl),0) from jxc_kcsp where g_sn=?"), {g}));
+        b.batches.push_back(value(QStringLiteral("select coalesce(sum(t_sl),0) from jxc_tkc where g_sn=?"), {g}));
+    }
+    QSqlQuery& q = openSelect(QStringLiteral("select hy_jf,hy_zje,hy_cs from jxc_hyxx where hy_bh=?"), {e.card});
+    if (q.next()) {
+        b.points = q.value(0).toDouble();
+        b.spend = q.value(1).toDouble();
+        b.visits = q.value(2).toDouble();
+    }
+    q.finish();
+    return b;
+}
+
+void checkLaws(const Model& m, const Entities& e, const Books& opening)
+{
+    const Books now = readBooks(e);
+    cashJournal(m, opening, now);
+    partnerBalances(m, e, opening, now);
+    stockFollowsGoods(m, e, opening, now);
+    returnsWithinSource(m);
+    returnOfNoSourceAtItsLines(m);
+    nothingForNothing(m);
+    memberCard(m, opening, now);
+    statisticsNet(m, e);
+}
+
+void noDeadEnd(const std::string& step, bool allowed, const QString& refusal)
+{
+    if (allowed && !refusal.isEmpty())
+        throw Broken("noDeadEnd", step + " refused: " + refusal.toStdString(), 0, 1);
+    if (!allowed && refusal.isEmpty())
+        throw Broken("noDeadEnd", step + " taken where the model refuses it", 1, 0);
+}
+
+void refusedWithAText(const std::string& step, const QString& refusal)
+{
+    if (refusal.trimmed().isEmpty())
+        throw Broken("noDeadEnd", step + " refused without a text", 1, 0);
+}
+
+void approvalPaysWhatTheClerkSet(const std::string& doc, double lo, double hi, double actual)
+{
+    if (actual < lo - kCent - 1e-9)
+        throw Broken("approvalPaysWhatTheClerkSet", doc + ": what changed hands at its approval (at least)", lo, actual);
+    if (actual > hi + kCent + 1e-9)
+        throw Broken("approvalPaysWhatTheClerkSet", doc + ": what changed hands at its approval (at most)", hi, actual);
+}
+
+void dialogShowsWhatWasPaid(const std::string& doc, double lo, double hi, double shown)
+{
+    if (shown < lo - kCent - 1e-9)
+        throw Broken("dialogShowsWhatWasPaid", doc + ": 实收 the approval dialog shows (at least)", lo, shown);
+    if (shown > hi + kCent + 1e-9)
+        throw Broken("dialogShowsWhatWasPaid", doc + ": 实收 the approval dialog shows (at most)", hi, shown);
+}
+
+void lineDeletionRemovesThatLine(const std::string& doc, int before, bool exists, int after, bool othersKept)
+{
+    if (before > 1 && !exists)
+        throw Broken("lineDeletionRemovesThatLine", doc + " gone with one of its " + std::to_string(before) + " goods lines deleted: goods lines left",
+                     before - 1, 0);
+    if (before > 1 && (after != before - 1 || !othersKept))
+        throw Broken("lineDeletionRemovesThatLine", doc + ": goods lines left after one was deleted", before - 1, after);
+    if (before == 1 && exists)
+        throw Broken("lineDeletionRemovesThatLine", doc + " stays without goods lines: documents left", 0, 1);
+}
+
+void reversalRestores(const std::string& doc, const std::map<std::string, double>& before, const std::map<std::string, double>& after)
+{
+    for (const auto& [what, v] : before)
+        expectNear("reversalRestores", doc + " approved again unchanged after 取消审核: " + what, v, after.at(what));
+}
+
+std::map<std::string, double> documentFigures(const Doc& d, const Entities& e)
+{
+    std::map<std::string, double> f;
+    const QVariantList n{d.number};
+    f["its cash"] = value(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh where gl_djh=?"), n);
+    f["its partner ledger"] = value(QStringLiteral("select coalesce(sum(k_yfje-k_sfje),0) from jxc_ysyfk where gl_djh=?"), n);
+    f["its goods moved"] = value(QStringLiteral("select coalesce(sum(gl_sl),0) from jxc_goodslist where gl_djh=?"), n);
+    f["its statistics amount"] = value(QStringLiteral("select coalesce(sum(gl_zje),0) from jxc_goodslist where gl_djh=?"), n);
+    f["its statistics profit"] = value(QStringLiteral("select coalesce(sum(gl_lr),0) from jxc_goodslist where gl_djh=?"), n);
+    const Books b = readBooks(e);
+    f["member points"] = b.points;
+    f["member spend"] = b.spend;
+    f["member visits"] = b.visits;
+    return f;
+}
+
+}  // namespace laws

@@ -1,0 +1,50 @@
+#pragma once
+#include <QStringList>
+#include <stdexcept>
+#include <string>
+
+#include "tests/laws/clerk.h"
+
+// The laws every step is checked against, each a short function named as the failure names it.
+// They compare the books with the clerk's arithmetic of the model; where the model cannot decide a
+// figure (a spread's cents, a share of a source's rounding) they bound it.
+
+namespace laws {
+
+// A law broken: its name, what the clerk's arithmetic gives, what the books hold.
+struct Broken : std::runtime_error {
+    Broken(const std::string& law, const std::string& what, double expected, double actual);
+    std::string law;
+};
+// A harness step that could not be taken as the clerk takes it (not a law).
+struct Stuck : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// What a sequence owns: its goods (codes), its customer, the walk-in customer and its card.
+struct Entities {
+    QStringList goods, barcodes;
+    QString customer, walkIn, supplier, card;
+};
+
+// The supplier as the model and the books name it beside the customers.
+QString supplierKey(const Entities& e);
+
+Books readBooks(const Entities& e);
+
+// Every law over the whole model, after a step.
+void checkLaws(const Model& m, const Entities& e, const Books& opening);
+
+// The laws a single step checks on its way.
+void noDeadEnd(const std::string& step, bool allowed, const QString& refusal);
+void refusedWithAText(const std::string& step, const QString& refusal);
+void approvalPaysWhatTheClerkSet(const std::string& doc, double lo, double hi, double actual);
+void dialogShowsWhatWasPaid(const std::string& doc, double lo, double hi, double shown);
+void lineDeletionRemovesThatLine(const std::string& doc, int goodsLinesBefore, bool exists, int goodsLinesAfter, bool othersKept);
+void reversalRestores(const std::string& doc, const std::map<std::string, double>& before, const std::map<std::string, double>& after);
+
+// The per-document figures the reversal law compares: its cash, its partner ledger, its goods
+// moved, its member figures and its statistics rows.
+std::map<std::string, double> documentFigures(const Doc& d, const Entities& e);
+
+}  // namespace laws

@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+#include <rapidcheck.h>
+
+#include <QDate>
+#include <QSet>
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+
+#include "core/db/dbo.h"
+#include "core/db/dcomm.h"
+#include "core/db/stationhold.h"
+#include "core/doc/tilllines.h"
+#include "core/sysvars.h"
+#include "platform/dberror.h"
+#include "platform/sqldialect_runtime.h"
+#include "purchase/thtzdrules.h"
+#include "tests/laws/counter.h"
+#include "tests/support/testdb.h"
+
+// Ordinary clerk work drawn at random: tickets and their returns at the till, sales, returns and
+// their approvals and reversals in the back office, checked after every step against laws that
+// follow from what changed hands. One database per run; each sequence owns fresh goods, customer
+// and card, and the laws look at what changed since the sequence began.
+//
+// PHARVEL_LAW_SEQUENCES=n runs n sequences from seed PHARVEL_LAW_SEED (default: today's) on;
+// without it a fixed list of seeds and today's run. PHARVEL_LAW_SKIP names step kinds to leave out
+// ("till return,整单退货"), PHARVEL_LAW_SHRINK=0 reports a failure unshrunk.
+
+namespace laws {
+
+void showValue(const Step& s, std::ostream& os) { show(s, os); }
+void showValue(const Sequence& q, std::ostream& os)
+{
+    os << "POS端结账小数位数 " << q.decimals << ", " << (q.spread ? "平摊法" : "差额商品") << ", " << q.steps.size() << " steps:\n";
+    for (size_t i = 0; i < q.steps.size(); ++i) {
+        os << "  " << i + 1 << ". ";
+        show(q.steps[i], os);
+        os << "\n";
+    }
+}
+
+}  // namespace laws
+
+namespace {
+
+using namespace laws;
+
+// The clerk's steps, each drawing its own arguments.
+rc::Gen<Pick> genPick(bool typedPrice)
+{
+    return rc::gen::exec([typedPrice] {
+        Pick p;
+        p.goods = *rc::gen::inRange(0, 3);
+        p.qty = *rc::gen::inRange(1, 4);
+        if (typedPrice && *rc::gen::inRange(0, 3) == 0)
+            p.cents = *rc::gen::inRange(500, 2000);
+        return p;
+    });
+}
+
+rc::Gen<Step> genStep(const QSet<int>& skipped)
+{
+    std::vector<std::pair<std::size_t, StepKind>> weights = {
+        {4, StepKind::Ticket},    {4, StepKind::TillReturn}, {3, StepKind::Sale},       {5, StepKind::Approve},
+        {4, StepKind::Unapprove}, {6, StepKind::LineEdit},   {3, StepKind::WholeReturn}, {2, StepKind::Receipt},
+        {2, StepKind::PurchaseReturn}, {1, StepKind::Notice},
+    };
+    std::vector<StepKind> kinds;
+    for (const auto& [w, k] : weights)
+        if (!skipped.contains(int(k)))
+            for (std::size_t i = 0; i < w; ++i)
+                kinds.push_back(k);
+    return rc::gen::exec([kinds] {
+        Step s;
+        s.kind = kinds[*rc::gen::inRange<std::size_t>(0, kinds.size())];
+        s.target = *rc::gen::inRange(0, 8);
+        s.line = *rc::gen::inRange(0, 4);
+        switch (s.kind) {
+        case StepKind::Ticket:
+            s.picks = *rc::gen::container<std::vector<Pick>>(*rc::gen::inRange<std::size_t>(1, 4), genPick(false));
+            s.member = *rc::gen::inRange(0, 2) == 1;
+            s.cut = *rc::gen::inRange(0, 3) == 0;
+            break;
+        case StepKind::TillReturn:
+            s.till = *rc::gen::element(TillMode::OneBox, TillMode::OneBoxLowered, TillMode::Rest);
+            s.percent = *rc::gen::inRange(30, 96);
+            break;
+        case StepKind::Notice:
+            s.picks = *rc::gen::container<std::vector<Pick>>(*rc::gen::inRange<std::size_t>(1, 3), genPick(true));
+            break;
+        case StepKind::Sale:
+        case StepKind::Receipt:
+            s.picks = *rc::gen::container<std::vector<Pick>>(*rc::gen::inRange<std::size_t>(1, 4), genPick(true));
+            s.pay = *rc::gen::element(Pay::Whole, Pay::Part, Pay::Account);
+            s.percent = *rc::gen::inRange(10, 100);
+            s.settle = *rc::gen::inRange(0, 2);
+            break;
+        case StepKind::Approve:
+            s.by = *rc::gen::element(Approval::AsShown, Approval::AsShown, Approval::All, Approval::Typed);
+            s.percent = *rc::gen::inRange(10, 101);
+            s.settle = *rc::gen::inRange(0, 2);
+            break;
+        case StepKind::LineEdit:
+            s.edit = *rc::gen::element(Edit::QtyUp, Edit::QtyDown, Edit::Price, Edit::Delete, Edit::Delete, Edit::Add, Edit::Unchanged);
+            s.percent = *rc::gen::inRange(30, 150);
+            if (s.edit == Edit::Add)
+                s.picks = {*genPick(false)};
+            break;
+        case StepKind::WholeReturn:
+        case StepKind::PurchaseReturn:
+            s.dropLine = *rc::gen::inRange(0, 3) == 0;
+            s.lowerQty = *rc::gen::inRange(0, 3) == 0;
+            s.lowerPrice = *rc::gen::inRange(0, 3) == 0;
+            s.percent = *rc::gen::inRange(30, 96);
+            break;
+        default: break;
+        }
+        return s;
+    });
+}
+
+rc::Gen<Sequence> genSequence(const QSet<int>& skipped)
+{
+    // Up to 16 steps, each drawn at full size; shrinking drops any step, not only the last ones.
+    return rc::gen::exec([skipped] {
+        Sequence q;
+        q.decimals = *rc::gen::resize(100, rc::gen::element(0, 2));
+        q.spread = *rc::gen::resize(100, rc::gen::inRange(0, 2)) == 1;
+        q.steps = *rc::gen::resize(16, rc::gen::nonEmpty(rc::gen::container<std::vector<Step>>(rc::gen::resize(100, genStep(skipped)))));
+        return q;
+    });
+}
+
+QSet<int> skippedKinds()
+{
+    QSet<int> s;
+    const QStringList names = qEnvironmentVariable("PHARVEL_LAW_SKIP").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (int k = 0; k < int(StepKind::Count); ++k)
+        for (const QString& n : names)
+            if (n.trimmed() == QString::fromUtf8(stepName(StepKind(k))))
+                s.insert(k);
+    return s;
+}
+
+// The seeds a run takes: a fixed list and today's, or the range the environment names.
+std::vector<uint64_t> seeds()
+{
+    const uint64_t today = uint64_t(QDate::currentDate().toJulianDay());
+    bool ok = false;
+    const int n = qEnvironmentVariable("PHARVEL_LAW_SEQUENCES").toInt(&ok);
+    if (ok && n > 0) {
+        bool given = false;
+        const uint64_t first = qEnvironmentVariable("PHARVEL_LAW_SEED").toULongLong(&given);
+        std::vector<uint64_t> v;
+        for (int i = 0; i < n; ++i)
+            v.push_back((given ? first : today * 100000) + uint64_t(i));
+        return v;
+    }
+    // Within a minute per engine on two processors, PostgreSQL's template copy included.
+    std::vector<uint64_t> v;
+    for (uint64_t s = 1; s <= 30; ++s)
+        v.push_back(s);
+    for (uint64_t i = 0; i < 10; ++i)
+        v.push_back(today * 100000 + i);
+    return v;
+}
+
+class ClerkSequences : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        createAllTablesFromTemplate();
+        adminName = QStringLiteral("admin");
+        adminSn = QStringLiteral("100001");
+        roleSn = QStringLiteral("100001");
+        execSql(QStringLiteral("update jxc_xtcs set cs_posdj=1, cs_xsws=2, cs_cbjs=2"));
+        // The cashier may take the jiao and fen off a ticket (抹零).
+        execSql(QStringLiteral("update jxc_admin set a_zreoje=1"));
+        loadSysPara();
+        csKc = QStringLiteral("0");
+        csShdj = QStringLiteral("0");
+        rightSj = rightCbj = true;
+        execSql(QStringLiteral("insert into jxc_hyfl (hl_sn,hl_name,hl_zk,hl_jfxx,hl_jfsx) values ('100002','金卡会员',0.9,200,9999)"));
+        registerNoticeKinds();
+        tillMark = drawTillMark();
+        // The till the sequences play holds its station's mark without beating.
+        StationHold::setTiming(0, 0, 600);
+        execSql(QStringLiteral("insert into jxc_station (st_mark,st_program,st_token,st_machine,st_boot,st_host,st_pid,st_seen) "
+                               "values (1,'tillvel','till-1','test','test','test',0,")
+                + SqlDialect::nowSecondsSql(module->engine()) + QLatin1Char(')'));
+    }
+    void TearDown() override
+    {
+        clearSysVars();
+        StationHold::setTiming(0, 0, 0);
+        DbTest::TearDown();
+    }
+
+    int tillMark = 0;
+};
+
+struct Tally {
+    int sequences = 0, steps = 0, failures = 0;
+};
+
+void runSequences(ClerkSequences& fixture, int tillMark)
+{
+    const QSet<int> skipped = skippedKinds();
+    const std::vector<uint64_t> list = seeds();
+    const bool shrink = qEnvironmentVariable("PHARVEL_LAW_SHRINK") != QLatin1String("0");
+    std::cout << "[laws] " << list.size() << " sequences, seeds " << list.front() << " to " << list.back() << " (today's from "
+              << uint64_t(QDate::currentDate().toJulianDay()) * 100000 << ")" << std::endl;
+    static int serial = 0;
+    Tally tally;
+    const auto started = std::chrono::steady_clock::now();
+    const bool verbose = qEnvironmentVariable("PHARVEL_LAW_VERBOSE") == QLatin1String("1");
+    for (const uint64_t seed : list) {
+        if (verbose)
+            std::cout << "[laws] seed " << seed << std::endl;
+        int steps = 0;
+        const auto property = [&](const Sequence& seq) {
+            std::string failure;
+            try {
+                Counter c(seq, ++serial, tillMark);
+                try {
+                    c.run();
+                } catch (const DbError& e) {
+                    failure = "a step's routine failed: " + e.message().toStdString() + "\nas it went:\n" + c.story();
+                } catch (const std::exception& e) {
+                    failure = std::string(e.what()) + "\nas it went:\n" + c.story();
+                }
+                steps = c.stepsRun();
+            } catch (const DbError& e) {
+                failure = "the fixture: " + e.message().toStdString();
+            } catch (const std::exception& e) {
+                failure = std::string("the fixture: ") + e.what();
+            }
+            if (!failure.empty())
+                RC_FAIL(failure);
+        };
+        rc::detail::TestMetadata meta;
+        meta.id = "laws";
+        meta.description = "clerk sequence, seed " + std::to_string(seed);
+        rc::detail::TestParams params;
+        params.seed = seed;
+        params.maxSuccess = 1;
+        params.maxSize = 100;
+        params.disableShrinking = !shrink;
+        const rc::detail::TestResult result =
+            rc::detail::checkTestable([&] { property(*genSequence(skipped)); }, meta, params);
+        ++tally.sequences;
+        tally.steps += steps;
+        rc::detail::FailureResult failure;
+        if (result.match(failure)) {
+            ++tally.failures;
+            const std::string& text = failure.description;
+            size_t at = text.find("RC_FAIL(failure)");
+            at = at == std::string::npos ? 0 : text.find_first_not_of('\n', text.find('\n', at));
+            std::cout << "[laws] seed " << seed << " broke " << text.substr(at, text.find('\n', at) - at) << std::endl;
+            std::ostringstream s;
+            rc::detail::printResultMessage(result, s);
+            ADD_FAILURE() << s.str() << "\nreplay: PHARVEL_LAW_SEED=" << seed << " PHARVEL_LAW_SEQUENCES=1";
+        } else if (!result.template is<rc::detail::SuccessResult>()) {
+            ++tally.failures;
+            std::ostringstream s;
+            rc::detail::printResultMessage(result, s);
+            ADD_FAILURE() << s.str() << "\nseed " << seed;
+        }
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::cout << "[laws] " << tally.sequences << " sequences, " << tally.steps << " steps, " << tally.failures << " failing, " << seconds
+              << " s" << std::endl;
+}
+
+// One entry per engine, so a run on each names the engine its failures came from; the other
+// engine's entry is skipped.
+class LawsOnSqlite : public ClerkSequences {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariable("PHARVEL_DB").startsWith(QLatin1String("postgresql:")))
+            GTEST_SKIP() << "runs on SQLite";
+        ClerkSequences::SetUp();
+    }
+};
+class LawsOnPostgres : public ClerkSequences {
+protected:
+    void SetUp() override
+    {
+        if (!qEnvironmentVariable("PHARVEL_DB").startsWith(QLatin1String("postgresql:")))
+            GTEST_SKIP() << "runs on PostgreSQL";
+        ClerkSequences::SetUp();
+    }
+};
+
+TEST_F(LawsOnSqlite, ClerkSequencesKeepTheLaws) { runSequences(*this, tillMark); }
+TEST_F(LawsOnPostgres, ClerkSequencesKeepTheLaws) { runSequences(*this, tillMark); }
+
+}  // namespace
