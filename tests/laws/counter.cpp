@@ -1147,8 +1147,8 @@ void Counter::notice(const Step& s)
         v.yxq = QStringLiteral("2099-06");
         v.scrq = QStringLiteral("2025-01-01");
         v.reason = QStringLiteral("破损");
-        noDeadEnd("the notice line", true, noticeLineRefusal(m_e.goods[g], v));
-        writeNoticeBasketRow(0, m_e.goods[g], v);
+        noDeadEnd("the notice line", true, noticeLineRefusal(k, m_e.goods[g], v));
+        writeNoticeBasketRow(k, 0, m_e.goods[g], v);
     }
     const QString entry = copyNoticeBasketToEntry(k, docOpeningNumber(k), m_today, nullptr);
     NoticeHeader h;

@@ -83,8 +83,8 @@ protected:
         v.yxq = QStringLiteral("2027-06");
         v.scrq = QStringLiteral("2025-01-01");
         v.reason = QStringLiteral("破损");
-        writeNoticeBasketRow(0, QStringLiteral("10000001"), v);
         const DocKind& k = xsthtzdKind();
+        writeNoticeBasketRow(k, 0, QStringLiteral("10000001"), v);
         const QString entry = copyNoticeBasketToEntry(k, docOpeningNumber(k), day(), nullptr);
         NoticeHeader h;
         h.partnerSn = getDefaultKhSn();

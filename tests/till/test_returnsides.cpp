@@ -1163,6 +1163,7 @@ TEST_F(ReturnSidesTest, APartOfASpreadLineIsItsShareAndTheLastTakesTheRest)
             }
         }
     }
+}
 
 // 阿莫西林 2 × 12.50 and 维生素C 1 × 8.80: a 33.80 ticket paid in cash, or the same sold and
 // approved in the back office.
@@ -1263,7 +1264,7 @@ TEST_F(TakenBackTest, ADocumentTakenBackGoesOnlyWithItsLastGoodsLineWhoeverWrote
         };
         const auto goodsLeft = [&] {
             QStringList v;
-            for (const QVariant& g : ids(QStringLiteral("select g_sn from %1 where gl_djh=? order by g_sn").arg(k.lines), {number}))
+            for (const QVariant& g : ids(QStringLiteral("select distinct g_sn from %1 where gl_djh=? order by g_sn").arg(k.lines), {number}))
                 v << g.toString();
             return v.join(QLatin1Char(','));
         };
@@ -1286,7 +1287,10 @@ TEST_F(TakenBackTest, ADocumentTakenBackGoesOnlyWithItsLastGoodsLineWhoeverWrote
         EXPECT_NEAR(figure(k.head.paid), 25, 5e-7);
         tillShows(c.oneLeft);
 
-        EXPECT_TRUE(remove("10000001"));
+        // A return may hold the goods in two lines (two batches): only the last of them takes the document.
+        const int lines = count(QStringLiteral("select count(*) from %1 where gl_djh=? and g_sn='10000001'").arg(k.lines), {number});
+        for (int i = 1; i <= lines; ++i)
+            EXPECT_EQ(remove("10000001"), i == lines) << i << " of " << lines;
         EXPECT_EQ(goodsLeft(), QString());
         EXPECT_EQ(headers(), 0);
         tillShows(c.noneLeft);
