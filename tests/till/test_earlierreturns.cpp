@@ -201,11 +201,12 @@ TEST_F(EarlierReturnsTest, TheUpgradeStatesPendingReturnsAndEntriesByThisVersion
         earlierSave(number, whole);
         cases.push_back({"a sale's goods priced lower", number, 41.70});
         // 2.5 × 9.00 at 0.87 = 19.575 received 19.58, the clerk's 5.00: 10.875, restated to 19.58.
+        // As the last goods the return takes its lines and the half cent the sale rounded up: 10.88.
         const QString fraction = sale(base + 2, 9.00, 2.5, 0.87, 19.58);
         number = docOpeningNumber(xsthKind());
         earlierWholeReturn(number, fraction, "10000001", 5.00, 19.58);
         earlierSave(number, fraction);
-        cases.push_back({"a fraction of a cent priced lower", number, 10.87});
+        cases.push_back({"a fraction of a cent priced lower", number, 10.88});
         // The ticket's 42.60 paid 42, 维生素C at the clerk's 6.80: 38.60, restated to the ticket's 42.
         const QString cut = ticket();
         number = docOpeningNumber(xsthKind());

@@ -469,6 +469,7 @@ TEST_F(ReturnRefundTest, EveryReturnLineWriterRefusesAQuantityOfNone)
                 LineValues v;
                 v.unit = QStringLiteral("盒");
                 v.calc.p = v.calc.pt = 14;
+                v.calc.q = 0;
                 v.ph = QStringLiteral("R1");
                 v.yxq = QStringLiteral("2028-01");
                 v.scrq = QStringLiteral("2025-01-01");
@@ -482,6 +483,7 @@ TEST_F(ReturnRefundTest, EveryReturnLineWriterRefusesAQuantityOfNone)
             v.unit = QStringLiteral("盒");
             v.price = 9;
             v.discount = 0.87;
+            v.quantity = 0;
             v.priceChanged();
             v.ph = QStringLiteral("A1");
             v.yxq = QStringLiteral("2027-06");
@@ -513,6 +515,7 @@ TEST_F(ReturnRefundTest, EveryReturnLineWriterRefusesAQuantityOfNone)
     // The editors' checks say the same before anything is written.
     XsthLineValues v;
     v.unit = QStringLiteral("盒");
+    v.quantity = 0;
     v.ph = QStringLiteral("A1");
     v.yxq = QStringLiteral("2027-06");
     const DocOutcome customer = xsthLineCheck(QStringLiteral("10000001"), QStringLiteral("100001"), v, {QStringLiteral("退货数量必须大于0！")});

@@ -318,8 +318,11 @@ TEST_F(TillShiftTest, ATillHeldUpOrOnAnotherClockKeepsItsShift)
         EXPECT_EQ(handoverBackOfficeNote(first), QStringLiteral("后台录入已计入应出款额"));
         posShiftHandedOver(form->shift());
         const PosHandover second = posHandover(posShiftStartNow(), QStringLiteral("admin"), moment(60));
+        // Tickets count by the second they were sold, so the sale of this same second may show on
+        // both slips; the back office's entries must not.
         EXPECT_NEAR(second.htck, 0, 1e-6);
-        EXPECT_NEAR(second.ycke(), 0, 1e-6);
+        EXPECT_NEAR(second.htckDrawer, 0, 1e-6);
+        EXPECT_NEAR(second.ckje, 0, 1e-6);
         // The back office lists each in the till's drawer.
         const PagedSelect listed = posCrkQuery(QDate::currentDate(), QDate::currentDate(), QStringLiteral("admin"));
         QSqlQuery& q = openSelect(listed.select + listed.where, listed.params);
