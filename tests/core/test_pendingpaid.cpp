@@ -770,3 +770,41 @@ TEST_F(PendingPaidTest, TheDialogStoresTheRemarkAsTypedAs审核全部Does)
         }
     }
 }
+
+// Settled at the amount paid, the save brings the lines to the paid (a difference line, or the
+// prices spread), so the lines then equal the part: it stays the part the clerk typed, and a price
+// lowered on the pending tab neither makes it follow the lines nor pays cash out of a sale.
+TEST_F(PendingPaidTest, APartSettledAtThePaidStaysThePartWhenAPriceChanges)
+{
+    const QList<Kind> kinds = allKinds();
+    int serial = 0;
+    for (const char* way : {"1", "0"}) {
+        csXsjgts = QLatin1String(way);
+        for (const Kind& kind : {kinds[0], kinds[2]}) {
+            SCOPED_TRACE(std::string(kind.name) + (csXsjgts == QLatin1String("0") ? ", 平摊法" : ", 差额商品"));
+            const bool sale = QLatin1String(kind.name) == QLatin1String("sale");
+            const DocKind& k = sale ? spxsKind() : cgjhKind();
+            const QString shown = k.prefix + QString::number(2502000000 + ++serial);
+            addLine(kind, k, shown, "10000001", 1, 5);
+            DocEntryHeader h;
+            h.partnerSn = h.ckSn = QStringLiteral("100001");
+            h.uSn = QStringLiteral("1001");
+            h.date = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+            h.yfje = 5;
+            h.sfje = 0.5;
+            h.jsfs = 0;
+            h.kmmc = QStringLiteral("现金");
+            const QString n = sale ? saveSpxs(shown, docEntryFigures(k, shown), h, false) : saveCgjh(shown, docEntryFigures(k, shown), h, false);
+            const qint64 id = value(QStringLiteral("select max(id) from %1 where %2=? and g_sn<>'00000000'").arg(k.lines, k.lineColumn()), {n});
+            // Sold (or bought) at 1.50 instead: the clerk's 0.50 is still all that changed hands.
+            kind.write(id, n, "10000001", 1, 1.5);
+            if (sale)
+                recomputeSaleAmounts(k, n);
+            else
+                updatePendingAmounts(n);
+            EXPECT_NEAR(value(QStringLiteral("select %1 from %2 where %3=?").arg(k.head.paid, k.header, k.number), {n}), 0.5, 1e-9);
+            ASSERT_EQ(approveAllDocuments(k, {n}, [](const QString&) { return true; }).approved, 1);
+            EXPECT_NEAR(value(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh where gl_djh=?"), {n}), kind.cash * 0.5, 1e-9);
+        }
+    }
+}

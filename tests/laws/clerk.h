@@ -88,6 +88,9 @@ struct Doc {
     Pay intent = Pay::Whole;  // what the clerk set as paid when saving, or the till's whole
     double part = 0;          // the part typed
     int settle = 1;           // the settlement saved
+    // 平摊法 saved at a part settled at the amount paid: the save lowered the prices to it, the
+    // clerk's 优惠 on purpose, and the document stands (and its dialog shows it) at them.
+    bool pricedAtPaid = false;
     // At its approval: what changed hands and what it booked to its partner (a return's refund).
     double paid = 0, due = 0;
     double cut = 0;       // a ticket: what the till took off its lines (cut, 抹零)

@@ -470,6 +470,7 @@ void Counter::sale(const Step& s)
     case Pay::Account: h.sfje = 0; break;
     }
     d.settle = h.jsfs;
+    d.pricedAtPaid = m_model.spread && s.pay == Pay::Part && h.jsfs == 0 && std::fabs(h.sfje - total) > 0.005;
     try {
         d.number = saveSpxs(n, docEntryFigures(spxsKind(), n), h, false);
     } catch (const DbError& e) {
@@ -511,7 +512,7 @@ void Counter::approve(const Step& s)
     const auto headerPayable = [&] {
         return (k.negated ? -1 : 1) * value(QStringLiteral("select %1 from %2 where %3=?").arg(k.head.payable, k.header, k.number), {d.number});
     };
-    const double lines = d.linesTotal();
+    const double lines = d.pricedAtPaid ? headerPayable() : d.linesTotal();
     const double payable = ret ? headerPayable() : lines;
     const double u = d.type == DocType::Ticket ? m_model.unit() : 0.01;
     double lo = 0, hi = 0;
@@ -1037,6 +1038,7 @@ void Counter::receipt(const Step& s)
     case Pay::Account: h.sfje = 0; break;
     }
     d.settle = h.jsfs;
+    d.pricedAtPaid = m_model.spread && s.pay == Pay::Part && h.jsfs == 0 && std::fabs(h.sfje - total) > 0.005;
     try {
         d.number = saveCgjh(n, docEntryFigures(cgjhKind(), n), h, false);
     } catch (const DbError& e) {

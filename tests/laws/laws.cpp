@@ -147,8 +147,8 @@ void nothingForNothing(const Model& m)
     for (const Doc& d : m.docs) {
         if (!d.exists || !d.approved || !goodsOut(d.type) || d.type == DocType::PurchaseReturn)
             continue;
-        if (d.intent == Pay::Part && d.settle == 0)
-            continue;  // 按实付款结算 on purpose
+        if ((d.intent == Pay::Part && d.settle == 0) || d.pricedAtPaid)
+            continue;  // 按实付款结算 on purpose, spread into the prices at the save whatever the approval settles
         const double lines = d.linesTotal();
         const double floor = lines - std::max(d.cut, d.type == DocType::Ticket ? m.unit() : 0.01);
         if (d.due < floor - kCent)
