@@ -225,8 +225,10 @@ void statisticsNet(const Model& m, const Entities& e)
             const std::string what = "goods " + g.toStdString() + " over " + name(src) + " and its returns";
             expectNear("statisticsNet", what + ": quantity", 0, qty, 1e-6);
             // Where a share of the source's rounding lands among its goods is the program's to say:
-            // each return may place a cent of it on another goods.
-            expectNear("statisticsNet", what + ": amount", 0, amount, kCent + 0.01 * n);
+            // each return may place a unit of the payment decimals on another goods. A part return
+            // of a whole-yuan ticket pays whole yuan, and under 平摊法 its line holds what it paid, so
+            // what its goods sold for above that is given back with other goods.
+            expectNear("statisticsNet", what + ": amount", 0, amount, kCent + unitOf(m, src) * n);
         }
     }
 }
