@@ -905,7 +905,9 @@ void Counter::wholeReturn(const Step& s)
     double loweredUnit = -1, shownUnit = 0;
     try {
         if (s.dropLine && rows.size() > 1) {
+            // As the return window's 删除商品 does: what is left gives back its lines with their share.
             docDeleteEntryLine(xsthKind(), chosen.id);
+            restateXsthRefund(w.number);
             changed += " line deleted";
         } else if (s.lowerQty || s.lowerPrice) {
             XsthLineValues v;

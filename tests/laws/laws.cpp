@@ -95,8 +95,8 @@ void stockFollowsGoods(const Model& m, const Entities& e, const Books& opening, 
     }
 }
 
-// A source and its returns: never more back than it took; each return at most its lines' share of
-// what the source took (plus a unit of the payment decimals); all goods back at their sold prices
+// A source and its returns: never more back than it took; each return at most its lines (plus a
+// unit of the payment decimals); all goods back at their sold prices
 // gives back exactly what it took, and a lowering the clerk made on one return stays taken off.
 void returnsWithinSource(const Model& m)
 {
@@ -104,8 +104,7 @@ void returnsWithinSource(const Model& m)
         const Doc& src = m.docs[s];
         if (isReturn(src.type) || m.returnsOf(s, false) == 0)
             continue;
-        const double took = src.due, sold = src.linesTotal();
-        const double share = sold > 0 ? took / sold : 0, u = unitOf(m, src);
+        const double took = src.due, u = unitOf(m, src);
         double back = 0, lowered = 0;
         int loweredReturns = 0;
         for (const Doc& r : m.docs) {
@@ -121,22 +120,25 @@ void returnsWithinSource(const Model& m)
             // Where the clerk took something off, the refund is paid in the payment decimals.
             if (std::abs(off) > 1e-9)
                 ++loweredReturns;
-            // What the program offered before the clerk took anything off: a till's proposal. 平摊法
-            // spreads a source's rounding evenly over its lines, not by their value (yhsp.h), so a
-            // line may carry more or less of it than its value's share: there the bound is its lines.
-            const double bound = m.spread ? lines + u : lines * share + u;
-            expectAtMost("returnWithinItsLines", name(r) + " refund (before the cashier's lowering) against its lines' share of " + name(src) + " ("
-                                                     + figure(lines) + (m.spread ? "" : " × " + figure(took) + " / " + figure(sold)) + " + "
+            // What the program offered before the clerk took anything off: a till's proposal. A
+            // return takes its share of the source's rounding as 平摊法 would spread it, evenly over
+            // the source's lines and per box returned, not by value (sourceLineShares, yhsp.h), under
+            // either way, so that a part return carries the same share whichever way the source
+            // stated it: a box may carry more or less of it than its value's share, and a price the
+            // clerk raised comes back whole. The bound is its lines.
+            expectAtMost("returnWithinItsLines", name(r) + " refund (before the cashier's lowering) against its lines (" + figure(lines) + " + "
                                                      + figure(u) + ")",
-                         bound, r.due + r.lowering);
+                         lines + u, r.due + r.lowering);
         }
         expectAtMost("returnsNeverAboveSource", "the approved returns of " + name(src) + " against what it took", took, back);
         // Every goods back: the source's rounding is shared out whole among its returns, so they give
         // back what it took less what the clerk took off their lines or the cashier off a refund.
+        // A lowering beyond what the source took leaves nothing to give back: a return never
+        // charges the partner for goods coming back.
         if (m.allBack(s))
             expectNear(lowered < 1e-9 ? "allBackGivesWhatItTook" : "loweringStaysTakenOff",
                        "every goods of " + name(src) + " back" + (lowered < 1e-9 ? std::string(" at its sold price") : ", " + figure(lowered) + " taken off by the clerk"),
-                       took - lowered, back, kCent + u * loweredReturns);
+                       std::max(0.0, took - lowered), back, kCent + u * loweredReturns);
     }
 }
 
@@ -223,8 +225,10 @@ void statisticsNet(const Model& m, const Entities& e)
             const std::string what = "goods " + g.toStdString() + " over " + name(src) + " and its returns";
             expectNear("statisticsNet", what + ": quantity", 0, qty, 1e-6);
             // Where a share of the source's rounding lands among its goods is the program's to say:
-            // each return may place a cent of it on another goods.
-            expectNear("statisticsNet", what + ": amount", 0, amount, kCent + 0.01 * n);
+            // each return may place a unit of the payment decimals on another goods. A part return
+            // of a whole-yuan ticket pays whole yuan, and under 平摊法 its line holds what it paid, so
+            // what its goods sold for above that is given back with other goods.
+            expectNear("statisticsNet", what + ": amount", 0, amount, kCent + unitOf(m, src) * n);
         }
     }
 }
