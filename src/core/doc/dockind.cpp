@@ -558,7 +558,7 @@ QString docSave(const DocKind& kind, const QString& shown, const QString& date, 
                 throw DbError(QStringLiteral("单据内容已被修改，请刷新后再保存！"));
             writeHeader(djh);
             refuseUnstatedTotal(kind, djh);
-            docKeepPaidSet(kind, djh, PaidTaken::AsTyped, now.all);
+            docKeepPaidSet(kind, djh);
             if (approve)
                 approve(djh);
             else

@@ -98,14 +98,13 @@ void docFollowLines(const DocKind& kind, const QString& number)
     });
 }
 
-void docKeepPaidSet(const DocKind& kind, const QString& number, PaidTaken taken, std::optional<double> linesAsSet)
+void docKeepPaidSet(const DocKind& kind, const QString& number, PaidTaken taken)
 {
     const DocColumns& c = kind.head;
     if (c.paidSet.isEmpty() || c.paidWhole.isEmpty())
         return;
-    QSqlQuery& q = openSelect(QStringLiteral("select coalesce(%1,0), coalesce(%2,0), (select sum(%3) from %4 where %5=?), %6 from %7 where %8=?")
-                                  .arg(c.payable, c.paid, kind.lineTotal, kind.lines, kind.lineColumn(),
-                                       c.settlement.isEmpty() ? QStringLiteral("1") : c.settlement, kind.header, kind.number),
+    QSqlQuery& q = openSelect(QStringLiteral("select coalesce(%1,0), coalesce(%2,0), (select sum(%3) from %4 where %5=?) from %6 where %7=?")
+                                  .arg(c.payable, c.paid, kind.lineTotal, kind.lines, kind.lineColumn(), kind.header, kind.number),
                               {number, number});
     if (!q.next()) {
         q.finish();
@@ -113,14 +112,9 @@ void docKeepPaidSet(const DocKind& kind, const QString& number, PaidTaken taken,
     }
     const double sign = kind.negated ? -1 : 1;
     const double payable = sign * num(q.value(0)), paid = sign * num(q.value(1)), all = num(q.value(2));
-    const bool atPaid = !q.value(3).isNull() && q.value(3).toInt() == 0;
     q.finish();
-    // Settled at the amount paid, the save brings the lines (and, spread, the header) to the paid:
-    // only the lines as the clerk set them before tell a whole from a part.
-    const bool whole = taken == PaidTaken::Whole
-                       || (cents(paid) != 0
-                           && (atPaid && linesAsSet ? cents(paid) == cents(*linesAsSet)
-                                                    : cents(paid) == cents(payable) || cents(paid) == cents(all)));
+    const bool whole =
+        taken == PaidTaken::Whole || (cents(paid) != 0 && (cents(paid) == cents(payable) || cents(paid) == cents(all)));
     execSql(QStringLiteral("update %1 set %2=?, %3=? where %4=?").arg(kind.header, c.paidSet, c.paidWhole, kind.number),
             {roundStored(sign * paid), whole ? 1 : 0, number});
 }

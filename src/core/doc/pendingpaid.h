@@ -45,7 +45,5 @@ enum class PaidTaken { AsTyped, Whole };
 // till's posting): typed, the whole where it is what the header or its lines come to, else a part;
 // taken whole, the whole. Every writer of a trade header keeps it; one with nothing kept (an
 // earlier version wrote it) is read from its paid at its next line change: the total paid is the
-// whole, less a part. `linesAsSet`, what the lines came to before the save wrote its header, weighs
-// the paid of a document settled at the amount paid, whose lines the save brought to the paid.
-void docKeepPaidSet(const DocKind& kind, const QString& number, PaidTaken taken = PaidTaken::AsTyped,
-                    std::optional<double> linesAsSet = std::nullopt);
+// whole, less a part.
+void docKeepPaidSet(const DocKind& kind, const QString& number, PaidTaken taken = PaidTaken::AsTyped);
