@@ -307,6 +307,19 @@ StationHold::~StationHold()
 
 bool StationHold::held() const { return !m_module.isNull() && m_mark != 0; }
 
+namespace {
+
+// The station's first mark no other program holds, else a spare one drawn for it.
+int firstFreeMark(const QList<int>& taken)
+{
+    for (int m : stationMarks())
+        if (!taken.contains(m))
+            return m;
+    return drawSpareStationMark(taken);
+}
+
+}  // namespace
+
 int StationHold::take()
 {
     if (held() && m_module == dm()) {
@@ -323,14 +336,7 @@ int StationHold::take()
         lockHolds();
         forgetEnded(token, kept);
         gone = tokensGone(kept);
-        const QList<int> taken = heldByOthers(m_program, token);
-        for (int m : stationMarks())
-            if (!taken.contains(m)) {
-                mark = m;
-                break;
-            }
-        if (mark == 0)
-            mark = drawSpareStationMark(taken);
+        mark = firstFreeMark(heldByOthers(m_program, token));
         writeRow(mark, m_program, token);
     });
     // Kept once the row is in: the file never names a hold the database does not have.
@@ -374,16 +380,8 @@ void StationHold::beat()
             forgetEnded(m_token, {});
             const QList<int> taken = heldByOthers(m_program, m_token);
             mark = m_mark;
-            if (taken.contains(mark)) {
-                mark = 0;
-                for (int m : stationMarks())
-                    if (!taken.contains(m)) {
-                        mark = m;
-                        break;
-                    }
-                if (mark == 0)
-                    mark = drawSpareStationMark(taken);
-            }
+            if (taken.contains(mark))
+                mark = firstFreeMark(taken);
             writeRow(mark, m_program, m_token);
         });
         if (mark != m_mark) {
