@@ -91,6 +91,10 @@ struct Doc {
     // 平摊法 saved at a part settled at the amount paid: the save lowered the prices to it, the
     // clerk's 优惠 on purpose, and the document stands (and its dialog shows it) at them.
     bool pricedAtPaid = false;
+    // 按实付款结算 at a part under 差额商品: what the clerk let go below the lines. The project keeps
+    // it through a pending line change (the received follows the lines less it), never below nothing.
+    double discount = 0;
+    bool partIsWhole = false;  // priced at the part when saved, until the clerk types another at approval
     // At its approval: what changed hands and what it booked to its partner (a return's refund).
     double paid = 0, due = 0;
     double cut = 0;       // a ticket: what the till took off its lines (cut, 抹零)

@@ -471,6 +471,8 @@ void Counter::sale(const Step& s)
     }
     d.settle = h.jsfs;
     d.pricedAtPaid = m_model.spread && s.pay == Pay::Part && h.jsfs == 0 && std::fabs(h.sfje - total) > 0.005;
+    d.discount = s.pay == Pay::Part && h.jsfs == 0 && !d.pricedAtPaid ? std::max(0.0, total - h.sfje) : 0.0;
+    d.partIsWhole = d.pricedAtPaid;
     try {
         d.number = saveSpxs(n, docEntryFigures(spxsKind(), n), h, false);
     } catch (const DbError& e) {
@@ -518,10 +520,17 @@ void Counter::approve(const Step& s)
     double lo = 0, hi = 0;
     switch (d.intent) {
     case Pay::Whole:
-        hi = payable;
+        // A ticket's spread keeps its rounding's cents on its lines, which the model cannot place:
+        // within one unit of the payment decimals.
+        hi = payable + (m_model.spread && d.type == DocType::Ticket ? u : 0);
         lo = ret ? payable : payable - (d.type == DocType::Ticket || d.cut > 0 ? std::max(d.cut, u) : 0);
         break;
-    case Pay::Part: lo = hi = std::min(d.part, payable); break;
+    case Pay::Part:
+        // Priced at the part, the document stands at its prices: the part is its whole.
+        lo = hi = d.partIsWhole                                    ? payable
+                  : !ret && d.settle == 0 && d.discount > 0 ? std::clamp(payable - d.discount, 0.0, payable)
+                                                             : std::min(d.part, payable);
+        break;
     case Pay::Account: break;
     }
     const double cashBefore = cashOf(d.number);
@@ -548,6 +557,8 @@ void Counter::approve(const Step& s)
             lo = hi = a.sfje;
             d.intent = Pay::Part;  // the clerk typed it
             d.part = a.sfje;
+            d.discount = !ret && s.settle == 0 ? std::max(0.0, payable - a.sfje) : 0.0;
+            d.partIsWhole = false;
         }
         settle = a.jsfs;
         o = approveDocument(k, d.number, {.confirmed = &a, .read = &r, .answeredAll = true});
@@ -790,8 +801,8 @@ void Counter::lineEdit(const Step& s)
         }
         noDeadEnd("changing " + what, true, refusal);
         l.qty = v.sl;
-        if (s.edit == Edit::Price)
-            l.unit = v.price * v.dzl;
+        // The editor shows the line's price as stored, a spread's share in it, and the clerk keeps it.
+        l.unit = v.price * v.dzl;
     } else {
         XsthLineValues v;
         QSqlQuery& q = openSelect(QStringLiteral("select dw_name,th_dj,th_sl,th_dzl,th_tax,th_taxdj,th_zje,th_lsj,th_je,th_taxje,t_ph,t_yxq,t_scrq,"
@@ -1041,6 +1052,8 @@ void Counter::receipt(const Step& s)
     }
     d.settle = h.jsfs;
     d.pricedAtPaid = m_model.spread && s.pay == Pay::Part && h.jsfs == 0 && std::fabs(h.sfje - total) > 0.005;
+    d.discount = s.pay == Pay::Part && h.jsfs == 0 && !d.pricedAtPaid ? std::max(0.0, total - h.sfje) : 0.0;
+    d.partIsWhole = d.pricedAtPaid;
     try {
         d.number = saveCgjh(n, docEntryFigures(cgjhKind(), n), h, false);
     } catch (const DbError& e) {

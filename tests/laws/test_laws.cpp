@@ -275,6 +275,110 @@ void runSequences(ClerkSequences& fixture, int tillMark)
               << " s" << std::endl;
 }
 
+// ---- Sequences the drawn runs found, shrunk: each broke a law before its fault was mended ----
+
+Step ticketOf(std::vector<Pick> picks, bool member, bool cut)
+{
+    Step s;
+    s.kind = StepKind::Ticket;
+    s.picks = std::move(picks);
+    s.member = member;
+    s.cut = cut;
+    return s;
+}
+Step tillReturnOf(TillMode mode, int line = 0)
+{
+    Step s;
+    s.kind = StepKind::TillReturn;
+    s.till = mode;
+    s.line = line;
+    return s;
+}
+Step wholeReturnOf(bool dropLine, bool lowerQty, int lowerPriceTo, int line)
+{
+    Step s;
+    s.kind = StepKind::WholeReturn;
+    s.dropLine = dropLine;
+    s.lowerQty = lowerQty;
+    s.lowerPrice = lowerPriceTo > 0;
+    s.percent = lowerPriceTo;
+    s.line = line;
+    return s;
+}
+Step savedAtAPart(StepKind kind, std::vector<Pick> picks, int percent)
+{
+    Step s;
+    s.kind = kind;
+    s.picks = std::move(picks);
+    s.pay = Pay::Part;
+    s.percent = percent;
+    s.settle = 0;  // 按实付款结算
+    return s;
+}
+Step lineEditOf(Edit edit, int line, int target = 0)
+{
+    Step s;
+    s.kind = StepKind::LineEdit;
+    s.edit = edit;
+    s.line = line;
+    s.target = target;
+    return s;
+}
+Step approvalBy(Approval by)
+{
+    Step s;
+    s.kind = StepKind::Approve;
+    s.by = by;
+    return s;
+}
+Step unapproval()
+{
+    Step s;
+    s.kind = StepKind::Unapprove;
+    return s;
+}
+
+struct Shrunk {
+    const char* fault;
+    Sequence seq;
+};
+
+std::vector<Shrunk> shrunkSequences()
+{
+    return {
+        {"part returns of a whole-yuan ticket each rounded down, and the last gave back all they kept: 12 + 8 + 10 for "
+         "lines of 12.50, 8.80 and 8.80",
+         {0, true,
+          {ticketOf({{0, 1}, {1, 2}}, false, true), wholeReturnOf(true, true, 30, 1), tillReturnOf(TillMode::OneBox),
+           tillReturnOf(TillMode::Rest)}}},
+        {"the till refused the refund it proposed for a ticket's last goods, above its line by more than a yuan",
+         {0, true,
+          {ticketOf({{0, 2}, {1, 1}, {1, 1}}, true, true), wholeReturnOf(false, true, 30, 1), lineEditOf(Edit::Delete, 2),
+           tillReturnOf(TillMode::Rest)}}},
+        {"a sale settled at a part paid, one of its lines deleted, paid 4.00 out at its approval",
+         {2, false, {savedAtAPart(StepKind::Sale, {{0, 1, 500}, {0, 1, 500}}, 10), lineEditOf(Edit::Delete, 0), approvalBy(Approval::All)}}},
+        {"a receipt settled at a part paid, a line deleted and a box added, followed nothing paid instead of its lines less the discount",
+         {2, false,
+          {savedAtAPart(StepKind::Receipt, {{0, 2, 500}, {0, 1, 500}}, 34), lineEditOf(Edit::Delete, 0), lineEditOf(Edit::QtyUp, 0),
+           approvalBy(Approval::All)}}},
+        {"a member's ticket taken back and a box added asked the old half cent again: 33.49 for 33.48",
+         {2, false, {ticketOf({{0, 1}, {2, 1}}, true, false), unapproval(), lineEditOf(Edit::QtyUp, 1), approvalBy(Approval::AsShown)}}},
+    };
+}
+
+TEST_F(ClerkSequences, ShrunkSequencesKeepTheLaws)
+{
+    int serial = 900000;
+    for (const Shrunk& c : shrunkSequences()) {
+        Counter counter(c.seq, ++serial, tillMark);
+        try {
+            counter.run();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << c.fault << ":\n" << e.what() << "\nas it went:\n" << counter.story();
+        }
+    }
+}
+
 // One entry per engine, so a run on each names the engine its failures came from; the other
 // engine's entry is skipped.
 class LawsOnSqlite : public ClerkSequences {

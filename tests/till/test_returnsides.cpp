@@ -1084,9 +1084,10 @@ TEST_F(ReturnSidesTest, TheLastGoodsTakeWhatIsLeftOfTheRoundingAndNoEarlierLower
 // 3 × 板蓝根颗粒 12.35 at the till, cut to whole yuan (37), or at a member's 0.9 cut to whole yuan
 // (33) or to the cent: taken back a box at a time at the till, or whole in the back office's entry
 // with the quantity typed down to 1 and back to 3. Whether the ticket's rounding is a difference
-// line or spread, a box short of the last gives back its share of the ticket's line, to the
-// payment decimals and never above it, the last what is left, and all of it what the ticket took;
-// the entry typed back gives back what the ticket took.
+// line or spread, a box short of the last gives back its share of the ticket's line to the
+// payment decimals, rounded on the running total of the boxes so far, which never runs above their
+// share; the last what is left, and all of it what the ticket took; the entry typed back gives back
+// what the ticket took.
 TEST_F(ReturnSidesTest, APartOfASpreadLineIsItsShareAndTheLastTakesTheRest)
 {
     goods("10000003", "板蓝根颗粒", "6901003", "BLGKL", 12.35, 1);
@@ -1122,13 +1123,14 @@ TEST_F(ReturnSidesTest, APartOfASpreadLineIsItsShareAndTheLastTakesTheRest)
                 const double took = cash() - cashBefore;
                 if (boxByBox) {
                     QStringList refunds;
+                    double given = 0;
+                    const double unit = std::pow(10.0, -places);
                     for (int box = 0; box < 3; ++box) {
                         const QString no = tillCopy(sale, nullptr, QStringLiteral("1"));
                         refunds << proposedRefund(no, tillMark);
-                        if (box < 2) {
-                            EXPECT_LE(refunds.last().toDouble(), took / 3 + 5e-7) << "never above the box";
-                            EXPECT_GT(refunds.last().toDouble(), took / 3 - std::pow(10.0, -places)) << "its share to the payment decimals";
-                        }
+                        given += refunds.last().toDouble();
+                        EXPECT_LT(std::abs(refunds.last().toDouble() - took / 3), unit + 5e-7) << "its share to the payment decimals";
+                        EXPECT_LE(given, took * (box + 1) / 3 + 5e-7) << "never above the boxes' share so far";
                         ASSERT_EQ(tillPost(no, sale).refusal, QString());
                     }
                     std::cout << c.name << ", cs_xsjgts " << way << ", took " << took << ": " << refunds.join(QStringLiteral(" + ")).toStdString()

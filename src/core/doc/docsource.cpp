@@ -345,15 +345,21 @@ QString sourceHeldText(const DocKind& ret, const QString& returnNumber, const QS
 
 namespace {
 
+// The other returns of the source: those with a header whose lines name it.
+QString otherReturns(const DocKind& k)
+{
+    return QStringLiteral("select h.%1 from %2 h where h.%1<>? and h.%1 in (select b.%3 from %4 b where b.gl_djh2=? and "
+                          "coalesce(b.id2,0)>0)")
+        .arg(k.number, k.header, k.lineColumn(), k.lines);
+}
+
 // What the other returns of the source took of its rounding: all their refunds' own writing (their
 // difference lines and what their spread added to their goods), less the lowering a clerk kept
 // back of a refund, which is the clerk's figure and no rounding. Returns with a header only.
 double roundingTakenByOthers(const ReturnRefundRule& r, const QString& sourceNumber, const QString& returnNumber)
 {
     const DocKind& k = r.ret;
-    const QString others = QStringLiteral("select h.%1 from %2 h where h.%1<>? and h.%1 in (select b.%3 from %4 b where b.gl_djh2=? and "
-                                          "coalesce(b.id2,0)>0)")
-                               .arg(k.number, k.header, k.lineColumn(), k.lines);
+    const QString others = otherReturns(k);
     double taken = num(getSqlVariant(QStringLiteral("select sum(case when x.g_sn=? then x.%1 else coalesce(x.th_ftje,0) end) from %2 x where x.%3 in (")
                                          .arg(k.lineTotal, k.lines, k.lineColumn())
                                          + others + QStringLiteral(")"),
@@ -429,12 +435,35 @@ double returnRefund(const ReturnRefundRule& r, const QString& sourceNumber, cons
         const double bound = std::floor(roundStored(r.left) * unit + 1e-6) / unit;
         if (refund > bound + 5e-7)
             refund = bound;
+        // Nor more than one unit of the payment decimals above its own lines: earlier returns that
+        // rounded down leave no more than that, and the check of each line allows no more.
+        refund = std::min(refund, std::floor(roundStored(named) * unit + 1 + 1e-6) / unit);
         // Goods of no source line come back at their lines.
         return roundStored(std::max(0.0, refund) + free);
     }
-    const double nearest = roundHalfAway(roundStored(named + share + free), r.places);
-    const double cap = std::floor(roundStored(named + free) * unit + 1e-6) / unit;
-    return roundStored(std::max(0.0, std::min(nearest, cap)));
+    // Part returns are rounded on their running total with the other returns' goods of the source,
+    // each with its share of the rounding, so a run of them never drifts from their lines: each
+    // gives back its running total's rounding less what the others gave back before any lowering.
+    double others = 0, othersShare = 0;
+    QSqlQuery& o = openSelect(QStringLiteral("select coalesce(x.id2,0), coalesce(x.%1,0)-coalesce(x.th_ftje,0), coalesce(x.th_sl,0)*%2 from %3 x "
+                                             "where x.gl_djh2=? and coalesce(x.id2,0)>0 and x.g_sn<>? and x.%4 in (")
+                                  .arg(r.ret.lineTotal, unitFactorSql(x), r.ret.lines, r.ret.lineColumn())
+                                  + otherReturns(r.ret) + QStringLiteral(")"),
+                              {sourceNumber, kDifferenceGoods, returnNumber, sourceNumber});
+    while (o.next()) {
+        const auto line = source.find(o.value(0).toLongLong());
+        if (line == source.end())
+            continue;
+        others += num(o.value(1));
+        if (const auto a = shares.find(line->first); a != shares.end() && line->second.base > 5e-7)
+            othersShare -= a->second * num(o.value(2)) / line->second.base;
+    }
+    o.finish();
+    const double given = roundStored(others + roundingTakenByOthers(r, sourceNumber, returnNumber));
+    const double nearest = roundHalfAway(roundStored(named + share + free + others + othersShare), r.places);
+    const double cap = std::floor(roundStored(named + free + others) * unit + 1e-6) / unit;
+    const double bound = std::floor(roundStored(std::max(0.0, r.left)) * unit + 1e-6) / unit;
+    return roundStored(std::max(0.0, std::min(roundStored(std::min(nearest, cap) - given), bound)));
 }
 
 void restateReturnRefund(const DocKind& kind, const QString& number)

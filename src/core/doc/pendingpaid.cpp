@@ -93,8 +93,13 @@ void docFollowLines(const DocKind& kind, const QString& number)
         // change of a goods line touches. A header in whole cents over lines that are not already
         // took in a line that brought them to the cent: that line counts once.
         const double line = all - goods;
-        const double wasDue = wholeCents(payable) && !wholeCents(payable + line) ? payable : payable + line;
-        docWritePaidAfterLineChange(kind, number, c.payable, c.paid, 1, goods, wasDue, all);
+        // The discount a save at the amount paid kept goes no further than the goods: a sale never
+        // pays out, nor a receipt takes in, for a line change.
+        const auto owed = [](double goods, double due) { return goods >= 0 ? std::max(0.0, due) : due; };
+        const double wasDue = owed(payable, wholeCents(payable) && !wholeCents(payable + line) ? payable : payable + line);
+        // A line under a cent only brought the old goods to the cent: the new goods are brought to it afresh.
+        const double due = std::abs(line) < 0.01 - 1e-9 ? roundHalfAway(goods, 2) : owed(goods, all);
+        docWritePaidAfterLineChange(kind, number, c.payable, c.paid, 1, goods, wasDue, due);
     });
 }
 
