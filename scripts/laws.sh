@@ -17,7 +17,7 @@ for ((i = 0; i < procs; i++)); do
   n=$(( count - i * per < per ? count - i * per : per ))
   [ "$n" -gt 0 ] || break
   PHARVEL_LAW_SEED=$start PHARVEL_LAW_SEQUENCES=$n QT_QPA_PLATFORM=offscreen \
-    "$build/bin/test_laws" --gtest_filter='Laws*' --gtest_also_run_disabled_tests >"$logs/$i.log" 2>&1 &
+    "$build/bin/test_laws" --gtest_filter='Laws*' >"$logs/$i.log" 2>&1 &
 done
 wait || true
 echo "logs: $logs"

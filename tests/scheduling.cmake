@@ -8,3 +8,6 @@ set_tests_properties(
   PendingRaceTest.ChangesRacingApprovalsNeverTouchAnApprovedDocument
   PROPERTIES COST 1000 PROCESSORS 2)
 
+
+# The drawn clerk sequences take a minute on their engine: they start first.
+set_tests_properties(LawsOnSqlite.ClerkSequencesKeepTheLaws LawsOnPostgres.ClerkSequencesKeepTheLaws PROPERTIES COST 900)

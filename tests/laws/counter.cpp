@@ -557,8 +557,12 @@ void Counter::approve(const Step& s)
             lo = hi = a.sfje;
             d.intent = Pay::Part;  // the clerk typed it
             d.part = a.sfje;
-            d.discount = !ret && s.settle == 0 ? std::max(0.0, payable - a.sfje) : 0.0;
-            d.partIsWhole = false;
+            // Under 平摊法 an approval at a part settled at the amount paid spreads the prices down
+            // to it, as the save does: the document then stands at its prices.
+            const bool spreadToPaid = m_model.spread && !ret && s.settle == 0 && a.sfje < payable - 0.005;
+            d.discount = !ret && s.settle == 0 && !spreadToPaid ? std::max(0.0, payable - a.sfje) : 0.0;
+            d.partIsWhole = spreadToPaid;
+            d.pricedAtPaid = d.pricedAtPaid || spreadToPaid;
         }
         settle = a.jsfs;
         o = approveDocument(k, d.number, {.confirmed = &a, .read = &r, .answeredAll = true});

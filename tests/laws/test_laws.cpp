@@ -400,9 +400,7 @@ protected:
     }
 };
 
-// Left out of the ordinary test pass while the sequences still find faults not yet mended (the
-// README lists them); scripts/laws.sh and --gtest_also_run_disabled_tests run them.
-TEST_F(LawsOnSqlite, DISABLED_ClerkSequencesKeepTheLaws) { runSequences(*this, tillMark); }
-TEST_F(LawsOnPostgres, DISABLED_ClerkSequencesKeepTheLaws) { runSequences(*this, tillMark); }
+TEST_F(LawsOnSqlite, ClerkSequencesKeepTheLaws) { runSequences(*this, tillMark); }
+TEST_F(LawsOnPostgres, ClerkSequencesKeepTheLaws) { runSequences(*this, tillMark); }
 
 }  // namespace
