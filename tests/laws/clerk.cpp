@@ -17,6 +17,7 @@ const char* stepName(StepKind k)
     case StepKind::Receipt: return "receipt";
     case StepKind::PurchaseReturn: return "purchase return";
     case StepKind::Notice: return "销售退货通知单";
+    case StepKind::Drawer: return "drawer";
     case StepKind::Count: break;
     }
     return "?";
@@ -77,6 +78,18 @@ void show(const Step& s, std::ostream& os)
             os << s.percent << "% " << (s.settle == 0 ? "按实付款结算" : "rest owed");
         break;
     case StepKind::Unapprove: os << " #" << s.target; break;
+    case StepKind::Drawer:
+        switch (s.drawer) {
+        case DrawerMode::TillOut: os << ": the till's 出款 " << s.percent; break;
+        case DrawerMode::BackOffice: os << ": the back office's 出款 " << s.percent << " naming no till"; break;
+        case DrawerMode::BackOfficeNamed: os << ": the back office's 出款 " << s.percent << " naming the till"; break;
+        case DrawerMode::Held: os << ": the till held up past the stale time, the back office's 出款 " << s.percent << " meanwhile"; break;
+        case DrawerMode::ClockBehind:
+            os << ": the till's clock far behind the back office's, the back office's 出款 " << s.percent << " meanwhile";
+            break;
+        case DrawerMode::Handover: os << ": 交班"; break;
+        }
+        break;
     case StepKind::LineEdit:
         os << " #" << s.target << " line " << s.line << ": " << editName(s.edit);
         if (s.edit == Edit::Price)

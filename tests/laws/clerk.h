@@ -24,6 +24,7 @@ enum class StepKind {
     Receipt,         // a purchase receipt saved pending
     PurchaseReturn,  // a purchase return of a receipt, whole or in part
     Notice,          // a 销售退货通知单 approved and imported into a return saved pending
+    Drawer,          // cash in or out of the till's drawer, a till held up or stamping by another clock, 交班
     Count
 };
 const char* stepName(StepKind k);
@@ -38,6 +39,10 @@ enum class Pay { Whole, Part, Account };
 enum class Approval { AsShown, Typed, All };
 enum class Edit { QtyUp, QtyDown, Price, Delete, Add, Unchanged };
 enum class TillMode { OneBox, OneBoxLowered, Rest };
+// The drawer's steps: the till's own 出款, the back office's 出款 for the cashier naming the till or
+// none, the till's beat held past the stale time or stamped by a clock far behind while the back
+// office writes an 出款, and the handover.
+enum class DrawerMode { TillOut, BackOffice, BackOfficeNamed, Held, ClockBehind, Handover };
 
 struct Step {
     StepKind kind = StepKind::Ticket;
@@ -50,6 +55,7 @@ struct Step {
     Approval by = Approval::AsShown;
     Edit edit = Edit::Unchanged;
     TillMode till = TillMode::OneBox;
+    DrawerMode drawer = DrawerMode::TillOut;
     int target = 0;           // which document (counted among those the step may act on)
     int line = 0;             // which of its lines
     bool dropLine = false, lowerQty = false, lowerPrice = false;  // a whole return's changes
@@ -114,6 +120,10 @@ struct Model {
     int decimals = 2;
     bool spread = false;
     std::vector<Doc> docs;
+    // The till's drawer: whether its shift began in this sequence, and the cash entries (入款 less
+    // 出款) the till and the back office wrote into it since.
+    bool shiftOpen = false;
+    double drawerEntries = 0;
     std::vector<std::string> log;  // what the steps did, as the failure shows it
 
     double unit() const { return decimals == 0 ? 1.0 : 0.01; }

@@ -3,8 +3,10 @@
 #include <QDate>
 #include <QSqlQuery>
 #include <cmath>
+#include <optional>
 #include <sstream>
 
+#include "core/db/datamodule.h"
 #include "core/db/dcomm.h"
 #include "core/doc/approval.h"
 #include "core/doc/dockind.h"
@@ -19,6 +21,11 @@
 #include "till/posreturn.h"
 #include "till/pospay.h"
 #include "till/possale.h"
+#include "till/poscrk.h"
+#include "members/posreportrules.h"
+#include "core/db/stationhold.h"
+#include "platform/sqldialect_runtime.h"
+#include "platform/station.h"
 #include "core/doc/sourcelines.h"
 #include "purchase/cgthrules.h"
 #include "purchase/jthrules.h"
@@ -46,6 +53,36 @@ std::string money(double v)
     return s.str();
 }
 bool yes(const QString&) { return true; }
+
+// A customer return's line as its line editor reads it; none when the line is gone.
+std::optional<XsthLineValues> xsthValues(qint64 id)
+{
+    QSqlQuery& q = openSelect(QStringLiteral("select dw_name,th_dj,th_sl,th_dzl,th_tax,th_taxdj,th_zje,th_lsj,th_je,th_taxje,t_ph,t_yxq,t_scrq,"
+                                             "t_mjph from jxc_xsthsp where id=?"),
+                              {id});
+    if (!q.next()) {
+        q.finish();
+        return std::nullopt;
+    }
+    XsthLineValues v;
+    v.unit = q.value(0).toString();
+    v.price = q.value(1).toDouble();
+    v.quantity = q.value(2).toDouble();
+    v.discount = q.value(3).toDouble();
+    v.tax = q.value(4).toDouble();
+    v.taxPrice = q.value(5).toDouble();
+    v.retail = q.value(7).toDouble();
+    v.ph = q.value(10).toString();
+    v.yxq = q.value(11).toString();
+    v.scrq = q.value(12).toString();
+    v.mjph = q.value(13).toString();
+    if (std::abs(v.quantity) > 5e-7)
+        v.read = XsthLineValues::Read{.unit = v.unit, .price = v.price, .discount = v.discount, .tax = v.tax, .taxPrice = v.taxPrice,
+                                      .total = q.value(6).toDouble() / v.quantity, .net = q.value(8).toDouble() / v.quantity,
+                                      .taxAmount = q.value(9).toDouble() / v.quantity};
+    q.finish();
+    return v;
+}
 
 // A purchase line as the receipt and return editors read it.
 LineValues purchaseValues(const DocKind& k, qint64 id)
@@ -174,6 +211,7 @@ void Counter::run()
         case StepKind::Receipt: receipt(s); break;
         case StepKind::PurchaseReturn: purchaseReturn(s); break;
         case StepKind::Notice: notice(s); break;
+        case StepKind::Drawer: drawer(s); break;
         default: note("   (not drawn in this build)"); break;
         }
         ++m_steps;
@@ -406,6 +444,48 @@ void Counter::tillReturn(const Step& s)
 
 // ---- The back office ----
 
+// A return entry's header as the clerk fills it: the refund as its lines state it, paid in cash.
+template <class Header>
+Header returnHeader(const QString& partner, double refund, const QString& today)
+{
+    Header h;
+    h.partnerSn = partner;
+    h.ckSn = kWarehouse;
+    h.uSn = kHandler;
+    h.date = today;
+    h.yfje = h.sfje = refund;
+    h.kmmc = kCash;
+    return h;
+}
+
+// A sale's or receipt's header as the clerk fills it, the paid as the step sets it, and what the
+// model keeps of it; gives the lines' total.
+template <class Header>
+double setHeader(Doc& d, Header& h, const Step& s, const QString& partner, const QString& today, bool spread)
+{
+    const double total = cents(d.linesTotal());
+    h.partnerSn = partner;
+    h.ckSn = kWarehouse;
+    h.uSn = kHandler;
+    h.date = today;
+    h.yfje = total;
+    h.kmmc = kCash;
+    d.intent = s.pay;
+    switch (s.pay) {
+    case Pay::Whole: h.sfje = total; break;
+    case Pay::Part:
+        h.sfje = d.part = cents(total * s.percent / 100);
+        h.jsfs = s.settle;
+        break;
+    case Pay::Account: h.sfje = 0; break;
+    }
+    d.settle = h.jsfs;
+    d.pricedAtPaid = spread && s.pay == Pay::Part && h.jsfs == 0 && std::fabs(h.sfje - total) > 0.005;
+    d.discount = s.pay == Pay::Part && h.jsfs == 0 && !d.pricedAtPaid ? std::max(0.0, total - h.sfje) : 0.0;
+    d.partIsWhole = d.pricedAtPaid;
+    return total;
+}
+
 void Counter::sale(const Step& s)
 {
     QString n = docOpeningNumber(spxsKind());
@@ -452,27 +532,8 @@ void Counter::sale(const Step& s)
         l.unit = v.price * v.dzl;
         d.lines.push_back(l);
     }
-    const double total = cents(d.linesTotal());
     SpxsHeader h;
-    h.partnerSn = m_e.customer;
-    h.ckSn = kWarehouse;
-    h.uSn = kHandler;
-    h.date = m_today;
-    h.yfje = total;
-    h.kmmc = kCash;
-    d.intent = s.pay;
-    switch (s.pay) {
-    case Pay::Whole: h.sfje = total; break;
-    case Pay::Part:
-        h.sfje = d.part = cents(total * s.percent / 100);
-        h.jsfs = s.settle;
-        break;
-    case Pay::Account: h.sfje = 0; break;
-    }
-    d.settle = h.jsfs;
-    d.pricedAtPaid = m_model.spread && s.pay == Pay::Part && h.jsfs == 0 && std::fabs(h.sfje - total) > 0.005;
-    d.discount = s.pay == Pay::Part && h.jsfs == 0 && !d.pricedAtPaid ? std::max(0.0, total - h.sfje) : 0.0;
-    d.partIsWhole = d.pricedAtPaid;
+    const double total = setHeader(d, h, s, m_e.customer, m_today, m_model.spread);
     try {
         d.number = saveSpxs(n, docEntryFigures(spxsKind(), n), h, false);
     } catch (const DbError& e) {
@@ -808,28 +869,10 @@ void Counter::lineEdit(const Step& s)
         // The editor shows the line's price as stored, a spread's share in it, and the clerk keeps it.
         l.unit = v.price * v.dzl;
     } else {
-        XsthLineValues v;
-        QSqlQuery& q = openSelect(QStringLiteral("select dw_name,th_dj,th_sl,th_dzl,th_tax,th_taxdj,th_zje,th_lsj,th_je,th_taxje,t_ph,t_yxq,t_scrq,"
-                                                 "t_mjph from jxc_xsthsp where id=?"),
-                                  {l.id});
-        if (!q.next())
+        std::optional<XsthLineValues> read = xsthValues(l.id);
+        if (!read)
             throw Stuck(what + " is not in the books");
-        v.unit = q.value(0).toString();
-        v.price = q.value(1).toDouble();
-        v.quantity = q.value(2).toDouble();
-        v.discount = q.value(3).toDouble();
-        v.tax = q.value(4).toDouble();
-        v.taxPrice = q.value(5).toDouble();
-        v.retail = q.value(7).toDouble();
-        v.ph = q.value(10).toString();
-        v.yxq = q.value(11).toString();
-        v.scrq = q.value(12).toString();
-        v.mjph = q.value(13).toString();
-        if (std::abs(v.quantity) > 5e-7)
-            v.read = XsthLineValues::Read{.unit = v.unit, .price = v.price, .discount = v.discount, .tax = v.tax, .taxPrice = v.taxPrice,
-                                          .total = q.value(6).toDouble() / v.quantity, .net = q.value(8).toDouble() / v.quantity,
-                                          .taxAmount = q.value(9).toDouble() / v.quantity};
-        q.finish();
+        XsthLineValues v = *read;
         switch (s.edit) {
         case Edit::QtyUp: {
             if (d.source < 0) {
@@ -925,27 +968,7 @@ void Counter::wholeReturn(const Step& s)
             restateXsthRefund(w.number);
             changed += " line deleted";
         } else if (s.lowerQty || s.lowerPrice) {
-            XsthLineValues v;
-            QSqlQuery& q = openSelect(QStringLiteral("select dw_name,th_dj,th_sl,th_dzl,th_tax,th_taxdj,th_zje,th_lsj,th_je,th_taxje,t_ph,t_yxq,t_scrq,"
-                                                     "t_mjph from jxc_xsthsp where id=?"),
-                                      {chosen.id});
-            q.next();
-            v.unit = q.value(0).toString();
-            v.price = q.value(1).toDouble();
-            v.quantity = q.value(2).toDouble();
-            v.discount = q.value(3).toDouble();
-            v.tax = q.value(4).toDouble();
-            v.taxPrice = q.value(5).toDouble();
-            v.retail = q.value(7).toDouble();
-            v.ph = q.value(10).toString();
-            v.yxq = q.value(11).toString();
-            v.scrq = q.value(12).toString();
-            v.mjph = q.value(13).toString();
-            if (std::abs(v.quantity) > 5e-7)
-                v.read = XsthLineValues::Read{.unit = v.unit, .price = v.price, .discount = v.discount, .tax = v.tax, .taxPrice = v.taxPrice,
-                                              .total = q.value(6).toDouble() / v.quantity, .net = q.value(8).toDouble() / v.quantity,
-                                              .taxAmount = q.value(9).toDouble() / v.quantity};
-            q.finish();
+            XsthLineValues v = *xsthValues(chosen.id);
             if (s.lowerQty && v.quantity > 1) {
                 v.quantity -= 1;
                 changed += " quantity lowered";
@@ -966,36 +989,14 @@ void Counter::wholeReturn(const Step& s)
         noDeadEnd(what + ":" + changed.toStdString(), true, e.message());
     }
     const EntryFigures f = docEntryFigures(xsthKind(), w.number);
-    XsthHeader h;
-    h.partnerSn = w.khSn;
-    h.ckSn = kWarehouse;
-    h.uSn = kHandler;
-    h.date = m_today;
-    h.yfje = h.sfje = f.all;
-    h.kmmc = kCash;
+    const auto h = returnHeader<XsthHeader>(w.khSn, f.all, m_today);
     try {
         d.number = saveXsth(w.number, f, h, false, src.number);
     } catch (const DbError& e) {
         docDiscardEntry(xsthKind(), w.number);
         noDeadEnd(what + ": saving", true, e.message());
     }
-    for (const Row& row : goodsRows(d)) {
-        Line l;
-        l.id = row.id;
-        l.goods = goodsIndex(row.gSn);
-        l.qty = row.qty;
-        for (int i = 0; i < int(src.lines.size()); ++i)
-            if (src.lines[i].id == row.id2)
-                l.source = i;
-        if (l.source < 0)
-            throw Stuck(what + ": a return line names no line of its source");
-        l.soldUnit = l.unit = src.lines[l.source].unit;
-        if (row.id == chosen.id && loweredUnit >= 0) {
-            l.soldUnit = shownUnit;
-            l.unit = loweredUnit;
-        }
-        d.lines.push_back(l);
-    }
+    takeReturnLines(d, src, chosen.id, loweredUnit, shownUnit, what);
     note("   return " + d.number.toStdString() + ":" + changed.toStdString() + ", lines " + money(d.linesTotal()) + ", 应退 "
          + money(-value(QStringLiteral("select th_yfje from jxc_xsthd where gl_djh=?"), {d.number})));
     m_model.docs.push_back(d);
@@ -1037,27 +1038,8 @@ void Counter::receipt(const Step& s)
         l.unit = v.calc.p;
         d.lines.push_back(l);
     }
-    const double total = cents(d.linesTotal());
     CgjhHeader h;
-    h.partnerSn = m_e.supplier;
-    h.ckSn = kWarehouse;
-    h.uSn = kHandler;
-    h.date = m_today;
-    h.yfje = total;
-    h.kmmc = kCash;
-    d.intent = s.pay;
-    switch (s.pay) {
-    case Pay::Whole: h.sfje = total; break;
-    case Pay::Part:
-        h.sfje = d.part = cents(total * s.percent / 100);
-        h.jsfs = s.settle;
-        break;
-    case Pay::Account: h.sfje = 0; break;
-    }
-    d.settle = h.jsfs;
-    d.pricedAtPaid = m_model.spread && s.pay == Pay::Part && h.jsfs == 0 && std::fabs(h.sfje - total) > 0.005;
-    d.discount = s.pay == Pay::Part && h.jsfs == 0 && !d.pricedAtPaid ? std::max(0.0, total - h.sfje) : 0.0;
-    d.partIsWhole = d.pricedAtPaid;
+    const double total = setHeader(d, h, s, m_e.supplier, m_today, m_model.spread);
     try {
         d.number = saveCgjh(n, docEntryFigures(cgjhKind(), n), h, false);
     } catch (const DbError& e) {
@@ -1118,36 +1100,14 @@ void Counter::purchaseReturn(const Step& s)
         noDeadEnd(what + ": changing a line", true, e.message());
     }
     const EntryFigures f = docEntryFigures(cgthKind(), w.number);
-    CgthHeader h;
-    h.partnerSn = w.ghsSn;
-    h.ckSn = kWarehouse;
-    h.uSn = kHandler;
-    h.date = m_today;
-    h.yfje = h.sfje = f.all;
-    h.kmmc = kCash;
+    const auto h = returnHeader<CgthHeader>(w.ghsSn, f.all, m_today);
     try {
         d.number = saveCgth(w.number, f, h, false, w.source);
     } catch (const DbError& e) {
         docDiscardEntry(cgthKind(), w.number);
         noDeadEnd(what + ": saving", true, e.message());
     }
-    for (const Row& row : goodsRows(d)) {
-        Line l;
-        l.id = row.id;
-        l.goods = goodsIndex(row.gSn);
-        l.qty = row.qty;
-        for (int i = 0; i < int(src.lines.size()); ++i)
-            if (src.lines[i].id == row.id2)
-                l.source = i;
-        if (l.source < 0)
-            throw Stuck(what + ": a return line names no line of its receipt");
-        l.soldUnit = l.unit = src.lines[l.source].unit;
-        if (row.id == chosen.id && loweredUnit >= 0) {
-            l.soldUnit = shownUnit;
-            l.unit = loweredUnit;
-        }
-        d.lines.push_back(l);
-    }
+    takeReturnLines(d, src, chosen.id, loweredUnit, shownUnit, what);
     note("   purchase return " + d.number.toStdString() + ": lines " + money(d.linesTotal()) + ", 应退 "
          + money(-value(QStringLiteral("select th_yfje from jxc_thd where gl_djh=?"), {d.number})));
     m_model.docs.push_back(d);
@@ -1211,6 +1171,109 @@ void Counter::notice(const Step& s)
     }
     note("   notice " + notice.toStdString() + " imported into " + d.number.toStdString() + ": lines " + money(d.linesTotal()));
     m_model.docs.push_back(d);
+}
+
+// A saved return's goods lines into the model, each at what its source line sold one unit at; the
+// line the clerk lowered at the price typed.
+void Counter::takeReturnLines(Doc& d, const Doc& src, qint64 lowered, double loweredUnit, double shownUnit, const std::string& what)
+{
+    for (const Row& row : goodsRows(d)) {
+        Line l;
+        l.id = row.id;
+        l.goods = goodsIndex(row.gSn);
+        l.qty = row.qty;
+        for (int i = 0; i < int(src.lines.size()); ++i)
+            if (src.lines[i].id == row.id2)
+                l.source = i;
+        if (l.source < 0)
+            throw Stuck(what + ": a return line names no line of its source");
+        l.soldUnit = l.unit = src.lines[l.source].unit;
+        if (row.id == lowered && loweredUnit >= 0) {
+            l.soldUnit = shownUnit;
+            l.unit = loweredUnit;
+        }
+        d.lines.push_back(l);
+    }
+}
+
+// ---- The drawer ----
+
+qint64& Counter::watchMs()
+{
+    static qint64 ms = 0;
+    return ms;
+}
+
+void Counter::tillBeats(int offset, int beats)
+{
+    // The till runs on another machine: its beat is that machine's write, not a clerk's step.
+    execSql(QStringLiteral("update jxc_station set st_seen=") + SqlDialect::nowSecondsSql(dm()->engine())
+                + QStringLiteral("+?,st_beats=coalesce(st_beats,0)+? where st_program='tillvel' and st_mark=?"),
+            {offset, beats, stationMark()});
+}
+
+void Counter::drawer(const Step& s)
+{
+    if (!m_model.shiftOpen) {
+        // The till begins its shift: its drawer counts from here.
+        tillBeats(0, 1);
+        m_shift = posShiftStartNow();
+        m_model.shiftOpen = true;
+        m_model.drawerEntries = 0;
+        note("   the till begins its shift");
+    }
+    const QString amount = QString::number(s.percent);
+    const auto backOfficeOut = [&](int till) {
+        const PosCrkResult r = savePosCrk(QStringLiteral("c"), {}, amount, adminName, till);
+        noDeadEnd("the back office's 出款", true, r.refusal);
+        // The cashier's one till runs: what is taken out for the cashier comes out of its drawer.
+        m_model.drawerEntries -= s.percent;
+    };
+    const int stale = StationHold::staleSeconds();
+    switch (s.drawer) {
+    case DrawerMode::TillOut: {
+        const PosCashResult r = saveCashEntry(PosCashKind::Out, amount, adminName);
+        noDeadEnd("the till's 出款", true, r.refusal);
+        m_model.drawerEntries -= s.percent;
+        break;
+    }
+    case DrawerMode::BackOffice: backOfficeOut(0); break;
+    case DrawerMode::BackOfficeNamed: backOfficeOut(stationMark()); break;
+    case DrawerMode::Held:
+        // The back office's window looks at the tills, then the till stops beating past the stale
+        // time while the back office writes an 出款; then it beats again.
+        posCashierTills(adminName, QDate::currentDate());
+        watchMs() += (stale + 5) * 1000LL;
+        tillBeats(-(stale + 5), 0);
+        backOfficeOut(0);
+        watchMs() += 5000;
+        tillBeats(0, 1);
+        posCashierTills(adminName, QDate::currentDate());
+        break;
+    case DrawerMode::ClockBehind:
+        // The till beats all along, stamping by a clock set far behind the back office's.
+        posCashierTills(adminName, QDate::currentDate());
+        for (int t = 0; t < 3; ++t) {
+            watchMs() += (stale / 2 + 1) * 1000LL;
+            tillBeats(-(stale + 5), 1);
+            posCashierTills(adminName, QDate::currentDate());
+        }
+        backOfficeOut(0);
+        tillBeats(-(stale + 5), 1);
+        break;
+    case DrawerMode::Handover: {
+        tillBeats(0, 1);
+        const PosHandover h =
+            posHandover(m_shift, adminName, QDateTime::currentDateTime().addSecs(1).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+        drawerHoldsItsEntries(m_model.drawerEntries, h.rkje - h.ckje + h.htrkDrawer - h.htckDrawer);
+        posShiftHandedOver(m_shift);
+        note("   handed over: entries " + money(m_model.drawerEntries));
+        m_shift = posShiftStartNow();
+        m_model.drawerEntries = 0;
+        return;
+    }
+    }
+    note("   the drawer's entries " + money(m_model.drawerEntries));
 }
 
 }  // namespace laws

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/laws/clerk.h"
+#include "till/posshift.h"
 #include "tests/laws/laws.h"
 
 struct DocKind;
@@ -23,6 +24,8 @@ public:
     // The steps as they went, for the failure text.
     std::string story() const;
     int stepsRun() const { return m_steps; }
+    // The back office's own clock watching the till's beats (milliseconds): the drawer steps move it.
+    static qint64& watchMs();
 
 private:
     void ticket(const Step& s);
@@ -35,6 +38,7 @@ private:
     void receipt(const Step& s);
     void purchaseReturn(const Step& s);
     void notice(const Step& s);
+    void drawer(const Step& s);
 
     // The documents a step may act on, by type and state.
     std::vector<int> docsWhere(const std::function<bool(const Doc&)>& ok) const;
@@ -48,8 +52,14 @@ private:
         double qty = 0, total = 0;
     };
     std::vector<Row> goodsRows(const Doc& d) const;
+    void takeReturnLines(Doc& d, const Doc& src, qint64 lowered, double loweredUnit, double shownUnit, const std::string& what);
+
+    // The till's machine beats (its count up by `beats`) and stamps its row by its own clock,
+    // `offset` seconds from the database's.
+    void tillBeats(int offset, int beats);
 
     Sequence m_seq;
+    PosShiftStart m_shift;
     Entities m_e;
     Model m_model;
     Books m_opening;

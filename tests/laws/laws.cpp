@@ -320,6 +320,13 @@ void lineDeletionRemovesThatLine(const std::string& doc, int before, bool exists
         throw Broken("lineDeletionRemovesThatLine", doc + " stays without goods lines: documents left", 0, 1);
 }
 
+void drawerHoldsItsEntries(double expected, double onTheSlip)
+{
+    // Tickets are left out: a slip counts them by the second they were sold, and a sequence sells
+    // many in the second of its handover.
+    expectNear("drawerHoldsItsEntries", "交班: the cash entries in the till's drawer", expected, onTheSlip);
+}
+
 void reversalRestores(const std::string& doc, const std::map<std::string, double>& before, const std::map<std::string, double>& after)
 {
     for (const auto& [what, v] : before)

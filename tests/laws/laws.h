@@ -41,6 +41,8 @@ void refusedWithAText(const std::string& step, const QString& refusal);
 void approvalPaysWhatTheClerkSet(const std::string& doc, double lo, double hi, double actual);
 void dialogShowsWhatWasPaid(const std::string& doc, double lo, double hi, double shown);
 void lineDeletionRemovesThatLine(const std::string& doc, int goodsLinesBefore, bool exists, int goodsLinesAfter, bool othersKept);
+// At 交班: the cash entries (入款 less 出款) the slip counts in the till's drawer.
+void drawerHoldsItsEntries(double expected, double onTheSlip);
 void reversalRestores(const std::string& doc, const std::map<std::string, double>& before, const std::map<std::string, double>& after);
 
 // The per-document figures the reversal law compares: its cash, its partner ledger, its goods

@@ -65,7 +65,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped)
     std::vector<std::pair<std::size_t, StepKind>> weights = {
         {4, StepKind::Ticket},    {4, StepKind::TillReturn}, {3, StepKind::Sale},       {5, StepKind::Approve},
         {4, StepKind::Unapprove}, {6, StepKind::LineEdit},   {3, StepKind::WholeReturn}, {2, StepKind::Receipt},
-        {2, StepKind::PurchaseReturn}, {1, StepKind::Notice},
+        {2, StepKind::PurchaseReturn}, {1, StepKind::Notice}, {3, StepKind::Drawer},
     };
     std::vector<StepKind> kinds;
     for (const auto& [w, k] : weights)
@@ -86,6 +86,11 @@ rc::Gen<Step> genStep(const QSet<int>& skipped)
         case StepKind::TillReturn:
             s.till = *rc::gen::element(TillMode::OneBox, TillMode::OneBoxLowered, TillMode::Rest);
             s.percent = *rc::gen::inRange(30, 96);
+            break;
+        case StepKind::Drawer:
+            s.drawer = *rc::gen::element(DrawerMode::TillOut, DrawerMode::BackOffice, DrawerMode::BackOfficeNamed, DrawerMode::Held,
+                                         DrawerMode::ClockBehind, DrawerMode::Handover);
+            s.percent = *rc::gen::inRange(1, 100);
             break;
         case StepKind::Notice:
             s.picks = *rc::gen::container<std::vector<Pick>>(*rc::gen::inRange<std::size_t>(1, 3), genPick(true));
@@ -188,6 +193,8 @@ protected:
         tillMark = drawTillMark();
         // The till the sequences play holds its station's mark without beating.
         StationHold::setTiming(0, 0, 600);
+        // The back office watches the till's beats by a clock the drawer steps move.
+        StationHold::setWatchClock([] { return Counter::watchMs(); });
         execSql(QStringLiteral("insert into jxc_station (st_mark,st_program,st_token,st_machine,st_boot,st_host,st_pid,st_seen) "
                                "values (1,'tillvel','till-1','test','test','test',0,")
                 + SqlDialect::nowSecondsSql(module->engine()) + QLatin1Char(')'));
@@ -196,6 +203,7 @@ protected:
     {
         clearSysVars();
         StationHold::setTiming(0, 0, 0);
+        StationHold::setWatchClock({});
         DbTest::TearDown();
     }
 
