@@ -332,6 +332,12 @@ Step lineEditOf(Edit edit, int line, int target = 0)
     s.target = target;
     return s;
 }
+Step goodsAdded(int goods)
+{
+    Step s = lineEditOf(Edit::Add, 0);
+    s.picks = {{goods, 1}};
+    return s;
+}
 Step approvalBy(Approval by)
 {
     Step s;
@@ -371,6 +377,9 @@ std::vector<Shrunk> shrunkSequences()
            approvalBy(Approval::All)}}},
         {"a member's ticket taken back and a box added asked the old half cent again: 33.49 for 33.48",
          {2, false, {ticketOf({{0, 1}, {2, 1}}, true, false), unapproval(), lineEditOf(Edit::QtyUp, 1), approvalBy(Approval::AsShown)}}},
+        {"a member's ticket cut to the yuan, taken back, a box added and then other goods: the second change took the paid for a part "
+         "(22.12 of 34.73)",
+         {0, false, {ticketOf({{2, 1}}, true, true), unapproval(), lineEditOf(Edit::QtyUp, 0), goodsAdded(0), approvalBy(Approval::All)}}},
     };
 }
 

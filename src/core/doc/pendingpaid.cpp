@@ -79,15 +79,15 @@ void docFollowLines(const DocKind& kind, const QString& number)
         docEnsurePending(kind, number);
         const DocColumns& c = kind.head;
         QSqlQuery& q = openSelect(QStringLiteral("select coalesce(%1,0), "
-                                                 "(select sum(%2) from %3 where g_sn<>? and %4=?), (select sum(%2) from %3 where %4=?) "
-                                                 "from %5 where %6=? and %7=0")
-                                      .arg(c.payable, kind.lineTotal, kind.lines, kind.lineColumn(), kind.header, kind.number, kind.status),
+                                                 "(select sum(%2) from %3 where g_sn<>? and %4=?), (select sum(%2) from %3 where %4=?), "
+                                                 "coalesce(%8,0) from %5 where %6=? and %7=0")
+                                      .arg(c.payable, kind.lineTotal, kind.lines, kind.lineColumn(), kind.header, kind.number, kind.status, c.paid),
                                   {kDifferenceGoods, number, number, number});
         if (!q.next()) {
             q.finish();
             return;
         }
-        const double payable = num(q.value(0)), goods = num(q.value(1)), all = num(q.value(2));
+        const double payable = num(q.value(0)), goods = num(q.value(1)), all = num(q.value(2)), paid = num(q.value(3));
         q.finish();
         // The whole was the goods the header stated with the difference line beside them, which no
         // change of a goods line touches. A header in whole cents over lines that are not already
@@ -96,7 +96,12 @@ void docFollowLines(const DocKind& kind, const QString& number)
         // The discount a save at the amount paid kept goes no further than the goods: a sale never
         // pays out, nor a receipt takes in, for a line change.
         const auto owed = [](double goods, double due) { return goods >= 0 ? std::max(0.0, due) : due; };
-        const double wasDue = owed(payable, wholeCents(payable) && !wholeCents(payable + line) ? payable : payable + line);
+        // A header an earlier line change wrote holds the goods alone, which may come to whole cents
+        // too: a paid that is the whole of them with the line was paid whole against that.
+        const double withLine = owed(payable, payable + line);
+        const double wasDue = cents(paid) == cents(withLine)
+                                  ? withLine
+                                  : owed(payable, wholeCents(payable) && !wholeCents(payable + line) ? payable : payable + line);
         // A line under a cent only brought the old goods to the cent: the new goods are brought to it afresh.
         const double due = std::abs(line) < 0.01 - 1e-9 ? roundHalfAway(goods, 2) : owed(goods, all);
         docWritePaidAfterLineChange(kind, number, c.payable, c.paid, 1, goods, wasDue, due);
