@@ -424,19 +424,7 @@ void Counter::tillReturn(const Step& s)
     d.member = false;
     d.paid = d.due = refund;
     d.lowering = lowering;
-    for (const Row& row : rows) {
-        Line l;
-        l.id = row.id;
-        l.goods = goodsIndex(row.gSn);
-        l.qty = value(QStringLiteral("select th_zsl from jxc_xsthsp where id=?"), {row.id});
-        for (int i = 0; i < int(src.lines.size()); ++i)
-            if (src.lines[i].id == row.id2)
-                l.source = i;
-        if (l.source < 0)
-            throw Stuck("a till return line names no line of its ticket");
-        l.unit = l.soldUnit = src.lines[l.source].unit;
-        d.lines.push_back(l);
-    }
+    takeReturnLines(d, src, 0, -1, 0, what);
     note("   till return " + d.number.toStdString() + ": lines " + money(d.linesTotal()) + ", proposed " + proposed.toStdString() + ", paid "
          + money(refund));
     m_model.docs.push_back(d);
@@ -444,17 +432,25 @@ void Counter::tillReturn(const Step& s)
 
 // ---- The back office ----
 
-// A return entry's header as the clerk fills it: the refund as its lines state it, paid in cash.
+// A header as the clerk fills it: the partner, warehouse, handler, day and due, paid in cash.
 template <class Header>
-Header returnHeader(const QString& partner, double refund, const QString& today)
+void fillHeader(Header& h, const QString& partner, double due, const QString& today)
 {
-    Header h;
     h.partnerSn = partner;
     h.ckSn = kWarehouse;
     h.uSn = kHandler;
     h.date = today;
-    h.yfje = h.sfje = refund;
+    h.yfje = due;
     h.kmmc = kCash;
+}
+
+// A return entry's header: the refund as its lines state it, all of it paid.
+template <class Header>
+Header returnHeader(const QString& partner, double refund, const QString& today)
+{
+    Header h;
+    fillHeader(h, partner, refund, today);
+    h.sfje = refund;
     return h;
 }
 
@@ -464,12 +460,7 @@ template <class Header>
 double setHeader(Doc& d, Header& h, const Step& s, const QString& partner, const QString& today, bool spread)
 {
     const double total = cents(d.linesTotal());
-    h.partnerSn = partner;
-    h.ckSn = kWarehouse;
-    h.uSn = kHandler;
-    h.date = today;
-    h.yfje = total;
-    h.kmmc = kCash;
+    fillHeader(h, partner, total, today);
     d.intent = s.pay;
     switch (s.pay) {
     case Pay::Whole: h.sfje = total; break;
