@@ -365,15 +365,20 @@ void posEndShiftsOfGoneTills()
         marks << QString::number(m);
     const QString held = QStringLiteral("jxc_posshift.sh_station in (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
     runInTransaction([&] {
-        execSql(QStringLiteral("update jxc_posshift set sh_last=null,sh_handed=0 where sh_handed=? and ") + held
-                    + QStringLiteral(" and not exists (select 1 from jxc_posshift n where n.sh_station=jxc_posshift.sh_station and "
-                                     "n.id>jxc_posshift.id)"),
-                {kShiftEndedByOthers});
+        posGiveBackShifts(held);
         execSql(QStringLiteral("update jxc_posshift set sh_last=(select coalesce(max(id),0) from jxc_crk),sh_handed=? where sh_last is null "
                                "and not ")
                     + held,
                 {kShiftEndedByOthers});
     });
+}
+
+void posGiveBackShifts(const QString& which, const QVariantList& params)
+{
+    execSql(QStringLiteral("update jxc_posshift set sh_last=null,sh_handed=0 where sh_handed=? and ") + which
+                + QStringLiteral(" and not exists (select 1 from jxc_posshift n where n.sh_station=jxc_posshift.sh_station and "
+                                 "n.id>jxc_posshift.id)"),
+            QVariantList{kShiftEndedByOthers} + params);
 }
 
 PagedSelect posCrkQuery(const QDate& d1, const QDate& d2, const QString& cashier)

@@ -120,6 +120,9 @@ QString posEntryDrawerSql(const QString& alias);
 // tills and before a till's handover.
 inline constexpr int kShiftEndedByOthers = 2;
 void posEndShiftsOfGoneTills();
+// The shifts meeting `which` (a condition on jxc_posshift, binding `params`) that another program
+// took for ended are open again, each while its station began no shift since.
+void posGiveBackShifts(const QString& which, const QVariantList& params = {});
 
 // The entries of the range (Q_Poscrk): gl_djh, crk_rq, rkje, ckje, dnote, a_name, a_name2, syt (the
 // till whose drawer holds it, posEntryDrawerSql; empty for none), newest first; the cashier

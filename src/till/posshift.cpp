@@ -64,9 +64,7 @@ PosHandover posHandover(const PosShiftStart& start, const QString& cashier, cons
     // Its own till hands it over, so it runs: a shift another program took for ended is open again
     // while its station began none since.
     if (start.id != 0)
-        execSql(QStringLiteral("update jxc_posshift set sh_last=null,sh_handed=0 where id=? and sh_handed=? and not exists (select 1 from "
-                               "jxc_posshift n where n.sh_station=jxc_posshift.sh_station and n.id>jxc_posshift.id)"),
-                {start.id, kShiftEndedByOthers});
+        posGiveBackShifts(QStringLiteral("id=?"), {start.id});
     PosHandover h;
     h.start = start.time;
     h.cashier = cashier;

@@ -67,10 +67,7 @@ protected:
     // 阿莫西林 2 × 12.50 and 维生素C 2 × 8.80 (42.60) at the till, cut to whole yuan: 42 paid.
     QString ticket()
     {
-        return sell({QStringLiteral("6901001"), QStringLiteral("6901002")}, 2, [](PosPayment& p) {
-            p.due = cutDue(QString::number(p.due, 'f', 2), csPosfkws).toDouble();
-            p.amount = p.due;
-        });
+        return sell({QStringLiteral("6901001"), QStringLiteral("6901002")}, 2, paidCut());
     }
 
     // An approved 销售退货通知单 of 阿莫西林 2 × 12.50 (25.00).

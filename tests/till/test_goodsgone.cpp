@@ -112,10 +112,7 @@ protected:
     QString wholeYuanTicket()
     {
         csPosfkws = QStringLiteral("0");
-        return sell(QStringLiteral("6901003"), 1, [](PosPayment& p) {
-            p.due = cutDue(QString::number(p.due, 'f', 2), csPosfkws).toDouble();
-            p.amount = p.due;
-        });
+        return sell(QStringLiteral("6901003"), 1, paidCut());
     }
 
     // One row of the table: a document still an entry, the save that keeps it pending (at the

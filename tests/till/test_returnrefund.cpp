@@ -60,10 +60,7 @@ protected:
         // The prices the till sells at, whatever the cases' receipts did to the goods.
         execSql(QStringLiteral("update jxc_goods set g_sj=12.5, g_lsj=14.5 where g_sn='10000001'"));
         execSql(QStringLiteral("update jxc_goods set g_sj=8.8, g_lsj=10.8 where g_sn='10000002'"));
-        return sell({QStringLiteral("6901001"), QStringLiteral("6901002")}, 2, [](PosPayment& p) {
-            p.due = cutDue(QString::number(p.due, 'f', 2), csPosfkws).toDouble();
-            p.amount = p.due;
-        });
+        return sell({QStringLiteral("6901001"), QStringLiteral("6901002")}, 2, paidCut());
     }
 
     // 阿莫西林 2.5 × 9.00 at 0.87 (19.575) and 维生素C 2 × 8.80 (17.60), received 37.18 at approval.
@@ -369,10 +366,7 @@ TEST_F(ReturnRefundTest, AWholeYuanTicketReturnedBoxByBoxRefundsItsShareOfTheCut
         SCOPED_TRACE(std::string("cs_xsjgts ") + way);
         csXsjgts = QLatin1String(way);
         const double cashBefore = cash(), stockBefore = stock();
-        const QString sale = sell(QStringLiteral("6901003"), 3, [](PosPayment& p) {
-            p.due = cutDue(QString::number(p.due, 'f', 2), csPosfkws).toDouble();
-            p.amount = p.due;
-        });
+        const QString sale = sell(QStringLiteral("6901003"), 3, paidCut());
         ASSERT_NEAR(cash() - cashBefore, 37, 5e-7);
         QStringList refunds;
         for (int box = 0; box < 3; ++box) {

@@ -493,11 +493,7 @@ TEST_F(ReturnSidesTest, AWholeReturnOfATicketGivesBackWhatTheTicketTook)
                 const Standing before = standing();
                 const QString sale = sell(
                     QStringLiteral("6901003"), 1,
-                    [&](PosPayment& p) {
-                        p.due = cutDue(QString::number(p.due, 'f', 2), csPosfkws).toDouble();
-                        p.ml = c.ml;
-                        p.amount = p.due - p.ml;
-                    },
+                    paidCut(c.ml),
                     c.member ? QStringLiteral("HY100001") : QString());
                 const double took = value(QStringLiteral("select xj_je from jxc_xjyh where gl_djh=?"), {sale});
                 const QString back = side == Till ? tillPost(tillCopy(sale), sale).djh : officeReturn(sale, side == OfficeReopened);
@@ -528,10 +524,7 @@ TEST_F(ReturnSidesTest, AWholeReturnGivesBackNoMoreThanTheTicketTookWhateverLine
     screen();
     csXsjgts = QStringLiteral("1");
     csPosfkws = QStringLiteral("0");
-    const QString sale = sell(QStringLiteral("6901003"), 1, [](PosPayment& p) {
-        p.due = cutDue(QString::number(p.due, 'f', 2), csPosfkws).toDouble();
-        p.amount = p.due;
-    });
+    const QString sale = sell(QStringLiteral("6901003"), 1, paidCut());
     const auto standing = [] {
         return QStringList{getSqlValue(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh")),
                            getSqlValue(QStringLiteral("select kc_zsl from jxc_kcsp where g_sn='10000003' and ck_sn='100001'")),
@@ -630,10 +623,7 @@ TEST_F(ReturnSidesTest, ReturnsOfATicketBoxByBoxGiveBackWhatTheTicketTook)
     batch("10000003", "B1", "2025-01-01", "2027-01", 20);
     screen();
     csPosfkws = QStringLiteral("0");
-    const QString sale = sell(QStringLiteral("6901003"), 2, [](PosPayment& p) {
-        p.due = cutDue(QString::number(p.due, 'f', 2), csPosfkws).toDouble();
-        p.amount = p.due;
-    });
+    const QString sale = sell(QStringLiteral("6901003"), 2, paidCut());
     EXPECT_DOUBLE_EQ(value(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh")), 24);
     QStringList refunds;
     for (int box = 0; box < 2; ++box) {
@@ -770,11 +760,7 @@ TEST_F(ReturnSidesTest, ATicketAndItsReturnsNetInTheStatisticsAndRefundInThePaym
                 form->setInitValue({});
                 const QString sale = sell(
                     {QStringLiteral("6901003"), QStringLiteral("6901001")}, 1,
-                    [&](PosPayment& p) {
-                        p.due = cutDue(QString::number(p.due, 'f', 2), csPosfkws).toDouble();
-                        p.ml = c.ml;
-                        p.amount = p.due - p.ml;
-                    },
+                    paidCut(c.ml),
                     c.member ? QStringLiteral("HY100001") : QString());
                 ASSERT_FALSE(sale.isEmpty());
                 const double took = value(QStringLiteral("select xj_je from jxc_xjyh where gl_djh=?"), {sale});
@@ -893,10 +879,7 @@ TEST_F(ReturnSidesTest, TheBusinessAnalysisShowsNothingOfAWholeYuanTicketReturne
         execSql(QStringLiteral("delete from jxc_glday"));
         execSql(QStringLiteral("update jxc_lsxsd set ls_status=0"));
         execSql(QStringLiteral("update jxc_xsthd set th_status=0"));
-        const QString sale = sell(QStringLiteral("6901003"), 1, [](PosPayment& p) {
-            p.due = cutDue(QString::number(p.due, 'f', 2), csPosfkws).toDouble();
-            p.amount = p.due;
-        });
+        const QString sale = sell(QStringLiteral("6901003"), 1, paidCut());
         ASSERT_FALSE(officeWindowReturn(*prompt, sale).second.isEmpty());
         TF_Yyfx w;
         w.FormActivate();
@@ -979,10 +962,7 @@ TEST_F(ReturnSidesTest, TheLastGoodsTakeWhatIsLeftOfTheRoundingAndNoEarlierLower
                 form->setInitValue({});
                 const QString sale = sell(
                     {QStringLiteral("6901003"), QStringLiteral("6901001")}, 2,
-                    [&](PosPayment& p) {
-                        p.due = cutDue(QString::number(p.due, 'f', 2), csPosfkws).toDouble();
-                        p.amount = p.due;
-                    },
+                    paidCut(),
                     c.member ? QStringLiteral("HY100001") : QString());
                 ASSERT_FALSE(sale.isEmpty());
                 const double took = cash() - cashBefore;
@@ -1115,10 +1095,7 @@ TEST_F(ReturnSidesTest, APartOfASpreadLineIsItsShareAndTheLastTakesTheRest)
                 form->setInitValue({});
                 const QString sale = sell(
                     QStringLiteral("6901003"), 3,
-                    [&](PosPayment& p) {
-                        p.due = cutDue(QString::number(p.due, 'f', 2), csPosfkws).toDouble();
-                        p.amount = p.due;
-                    },
+                    paidCut(),
                     c.member ? QStringLiteral("HY100001") : QString());
                 const double took = cash() - cashBefore;
                 if (boxByBox) {

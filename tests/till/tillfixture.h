@@ -165,6 +165,17 @@ protected:
         return sell(QStringList{barcode}, qty, tender, card);
     }
 
+    // The tender as the cashier takes it: the due cut to the payment decimals, less what the
+    // cashier takes off (抹零), paid exactly.
+    static std::function<void(PosPayment&)> paidCut(double ml = 0)
+    {
+        return [ml](PosPayment& p) {
+            p.due = cutDue(QString::number(p.due, 'f', 2), csPosfkws).toDouble();
+            p.ml = ml;
+            p.amount = p.due - ml;
+        };
+    }
+
     std::unique_ptr<TF_PosMainForm> form;
     // A till session of the test's own, for the rule routines called without a screen.
     int tillMark = 0;

@@ -147,11 +147,13 @@ QString sourceHeldText(const DocKind& ret, const QString& returnNumber, const QS
 // them (less what a spread of its refund added, th_ftje), plus the share of the source's rounding
 // (what it booked against what its goods lines come to, shared over those lines as the spread
 // states it) in proportion to the quantities returned. Short of the source's last goods it is
-// rounded to the nearest unit of `places` and never above its goods lines; the last goods take what
-// is left of that rounding once the other returns' own (their difference lines and spread, less a
-// clerk's lowering kept in `lowering`) is counted, rounded to `places` but never above what the
-// source has left (`left`). Goods naming no line of the source come back at their lines, so the
-// source's refund bound refuses them above it.
+// rounded on its running total with the other saved returns of the source: the nearest unit of
+// `places` of all their goods with their shares, never above all their goods lines, less what the
+// others gave back before a clerk's lowering (kept in `lowering`). The last goods take what is left
+// of the rounding once the other returns' own (their difference lines and spread, less a lowering)
+// is counted, rounded to `places`, never above what the source has left (`left`) nor more than one
+// unit of `places` above their own lines. Goods naming no line of the source come back at their
+// lines, so the source's refund bound refuses them above it.
 struct ReturnRefundRule {
     const DocKind& source;
     const DocKind& ret;
