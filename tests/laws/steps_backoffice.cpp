@@ -1,0 +1,523 @@
+#include "tests/laws/counterkit.h"
+
+namespace laws {
+
+// ---- The back office ----
+
+void Counter::sale(const Step& s)
+{
+    QString n = docOpeningNumber(spxsKind());
+    Doc d;
+    d.type = DocType::Sale;
+    d.partner = m_e.customer;
+    for (const Pick& p : s.picks) {
+        const QString code = m_e.barcodes[p.goods];
+        const ScannedSaleGoods found = findSaleGoods(code, kWarehouse);
+        noDeadEnd("scanning " + code.toStdString(), true, found.refusal);
+        SaleScan g;
+        QString refusal;
+        if (!settleRule([&](const QStringList& agreed) { return saleScanOf(found.gSn, code, kWarehouse, m_e.customer, agreed, &g); }, yes,
+                        [&](const QString& t) { refusal = t; }))
+            noDeadEnd("scanning " + code.toStdString(), true, refusal.isEmpty() ? QStringLiteral("(no)") : refusal);
+        n = addSaleScannedLine(n, m_today, g);
+        const qint64 id = value(QStringLiteral("select max(id) from jxc_lsxssp where gl_djh=?"), {n});
+        SaleLineValues v;
+        QSqlQuery& q = openSelect(QStringLiteral("select dw_name,ls_dj,ls_dzl,ls_tax,ls_lsj,t_ph,t_yxq,t_scrq,t_mjph from jxc_lsxssp where id=?"), {id});
+        q.next();
+        v.unit = q.value(0).toString();
+        v.price = q.value(1).toDouble();
+        v.dzl = q.value(2).toDouble();
+        v.tax = q.value(3).toDouble();
+        v.lsj = q.value(4).toDouble();
+        v.ph = q.value(5).toString();
+        v.yxq = q.value(6).toString();
+        v.scrq = q.value(7).toString();
+        v.mjph = q.value(8).toString();
+        q.finish();
+        v.sl = p.qty;
+        if (p.cents > 0)
+            v.price = p.cents / 100.0;
+        deriveFromPrice(v);
+        const double stock = saleBatchStock(found.gSn, kWarehouse, v.ph, v.yxq);
+        if (!settleRule([&](const QStringList& agreed) { return checkSaleLine(spxsKind(), found.gSn, kWarehouse, n, id, stock, v, agreed); }, yes,
+                        [&](const QString& t) { refusal = t; }))
+            noDeadEnd("the sale line", true, refusal.isEmpty() ? QStringLiteral("(no)") : refusal);
+        writeSaleLine(spxsKind(), id, found.gSn, kWarehouse, v, false);
+        Line l;
+        l.id = id;
+        l.goods = p.goods;
+        l.qty = p.qty;
+        l.unit = v.price * v.dzl;
+        d.lines.push_back(l);
+    }
+    SpxsHeader h;
+    const double total = setHeader(d, h, s, m_e.customer, m_today, m_model.spread);
+    try {
+        d.number = saveSpxs(n, docEntryFigures(spxsKind(), n), h, false);
+    } catch (const DbError& e) {
+        noDeadEnd("saving the sale", true, e.message());
+    }
+    // Saving may move the entry to another number; its lines go with it.
+    for (const Line& l : d.lines)
+        if (value(QStringLiteral("select count(*) from jxc_lsxssp where id=? and gl_djh=?"), {l.id, d.number}) != 1)
+            throw Stuck("a sale line is not under its saved number");
+    note("   sale " + d.number.toStdString() + ": lines " + money(total) + ", paid " + money(h.sfje));
+    m_model.docs.push_back(d);
+}
+
+void Counter::approve(const Step& s)
+{
+    const std::vector<int> pending = docsWhere([](const Doc& d) { return !d.approved; });
+    if (pending.empty()) {
+        note("   nothing pending");
+        return;
+    }
+    const int di = pending[s.target % pending.size()];
+    Doc& d = m_model.docs[di];
+    const DocKind& k = kindOf(d);
+    const std::string what = "approving " + d.number.toStdString();
+    const bool ret = isReturn(d.type);
+    note("   " + d.number.toStdString());
+
+    // What the model allows: a return within what its source has left beside its other returns.
+    bool allowed = true;
+    if (ret && d.source >= 0) {
+        const Doc& src = m_model.docs[d.source];
+        allowed = src.exists && src.approved;
+        for (int i = 0; i < int(src.lines.size()); ++i)
+            if (m_model.returned(d.source, i) + d.qtyOf(i) > src.lines[i].qty + 1e-9)
+                allowed = false;
+    }
+    // What it books to the partner: a sale or receipt its lines as the clerk set them, a return
+    // its refund (which the source laws bound).
+    const auto headerPayable = [&] {
+        return (k.negated ? -1 : 1) * value(QStringLiteral("select %1 from %2 where %3=?").arg(k.head.payable, k.header, k.number), {d.number});
+    };
+    const double lines = d.pricedAtPaid ? headerPayable() : d.linesTotal();
+    const double payable = ret ? headerPayable() : lines;
+    const double u = d.type == DocType::Ticket ? m_model.unit() : 0.01;
+    double lo = 0, hi = 0;
+    switch (d.intent) {
+    case Pay::Whole:
+        // A ticket's spread keeps its rounding's cents on its lines, which the model cannot place:
+        // within one unit of the payment decimals.
+        hi = payable + (m_model.spread && d.type == DocType::Ticket ? u : 0);
+        lo = ret ? payable : payable - (d.type == DocType::Ticket || d.cut > 0 ? std::max(d.cut, u) : 0);
+        break;
+    case Pay::Part:
+        // Priced at the part, the document stands at its prices: the part is its whole.
+        lo = hi = d.partIsWhole                                    ? payable
+                  : !ret && d.settle == 0 && d.discount > 0 ? std::clamp(payable - d.discount, 0.0, payable)
+                                                             : std::min(d.part, payable);
+        break;
+    case Pay::Account: break;
+    }
+    const double cashBefore = cashOf(d.number);
+    int settle = d.settle;
+    DocOutcome o;
+    if (s.by == Approval::All) {
+        const ApproveAllOutcome all = approveAllDocuments(k, {d.number}, yes);
+        o.result = all.approved == 1 ? DocResult::Done : DocResult::Refused;
+        for (const auto& m : all.messages)
+            o.message += m.text;
+        if (!k.head.settlement.isEmpty())
+            settle = getSqlValue(QStringLiteral("select %1 from %2 where %3=?").arg(k.head.settlement, k.header, k.number), {d.number}).toInt();
+    } else {
+        const DocReading r = readDocument(k, d.number);
+        if (!r.pending)
+            throw Stuck(what + ": the dialog finds it not pending");
+        DocApproval a{r.settlement, r.paid, kCash, {}};
+        if (s.by == Approval::AsShown) {
+            dialogShowsWhatWasPaid(what, lo, hi, r.paid);
+        } else {
+            // A return's dialog shows its settlement fixed (余款记入应收帐款 / 应付帐款).
+            a.jsfs = ret ? r.settlement : s.settle;
+            a.sfje = cents(payable * s.percent / 100);
+            lo = hi = a.sfje;
+            d.intent = Pay::Part;  // the clerk typed it
+            d.part = a.sfje;
+            // Under 平摊法 an approval at a part settled at the amount paid spreads the prices down
+            // to it, as the save does: the document then stands at its prices.
+            const bool spreadToPaid = m_model.spread && !ret && s.settle == 0 && a.sfje < payable - 0.005;
+            d.discount = !ret && s.settle == 0 && !spreadToPaid ? std::max(0.0, payable - a.sfje) : 0.0;
+            d.partIsWhole = spreadToPaid;
+            d.pricedAtPaid = d.pricedAtPaid || spreadToPaid;
+        }
+        settle = a.jsfs;
+        o = approveDocument(k, d.number, {.confirmed = &a, .read = &r, .answeredAll = true});
+    }
+    const QString refusal = o.result == DocResult::Done ? QString() : (o.message.isEmpty() ? QStringLiteral("(refused without a text)") : o.message);
+    noDeadEnd(what, allowed, refusal);
+    if (!refusal.isEmpty()) {
+        note("   refused: " + refusal.toStdString());
+        return;
+    }
+    const double paid = (goodsOut(d.type) ? 1 : -1) * (cashOf(d.number) - cashBefore);
+    if (ret)
+        settle = 1;  // the rest of a return stays on account, whatever the header says
+    approvalPaysWhatTheClerkSet(what, lo, hi, paid);
+    d.approved = true;
+    d.paid = paid;
+    d.settle = settle;
+    d.due = settle == 0 ? paid : payable;
+    if (!ret && settle != 0) {
+        // The header keeps the cents of lines that come to a fraction of one.
+        const double booked = headerPayable();
+        approvalPaysWhatTheClerkSet(what + ": its payable", lines - std::max(d.cut, 0.01), lines + 0.01, booked);
+        d.due = booked;
+    }
+    if (d.intent == Pay::Part && settle == 0)
+        d.settle = 0;
+    note("   approved: paid " + money(paid) + ", booked " + money(d.due) + (settle == 0 ? " 按实付款结算" : ""));
+    if (d.beforeReversal && !d.touched && s.by != Approval::Typed) {
+        const auto before = *d.beforeReversal;
+        d.beforeReversal.reset();
+        std::map<std::string, double> after = documentFigures(d, m_e);
+        for (auto it = after.begin(); it != after.end();)
+            it = before.count(it->first) ? std::next(it) : after.erase(it);
+        reversalRestores(d.number.toStdString(), before, after);
+    }
+    d.beforeReversal.reset();
+}
+
+void Counter::unapprove(const Step& s)
+{
+    const std::vector<int> approved = docsWhere([](const Doc& d) { return d.approved; });
+    if (approved.empty()) {
+        note("   nothing approved");
+        return;
+    }
+    const int di = approved[s.target % approved.size()];
+    Doc& d = m_model.docs[di];
+    note("   " + d.number.toStdString());
+    const std::map<std::string, double> before = documentFigures(d, m_e);
+    const DocOutcome o = unapproveDocument(kindOf(d), d.number, {.answeredAll = true});
+    if (o.result != DocResult::Done) {
+        // A source its returns name keeps its approval; anything else may be taken back.
+        if (m_model.returnsOf(di, true) == 0)
+            noDeadEnd("取消审核 of " + d.number.toStdString(), true, o.message.isEmpty() ? QStringLiteral("(refused without a text)") : o.message);
+        refusedWithAText("取消审核 of " + d.number.toStdString(), o.message);
+        note("   refused: " + o.message.toStdString());
+        return;
+    }
+    d.approved = false;
+    d.touched = false;
+    d.tillKnows = false;
+    d.beforeReversal = before;
+}
+
+void Counter::lineEdit(const Step& s)
+{
+    const std::vector<int> pending = docsWhere([](const Doc& d) { return !d.approved && !d.lines.empty(); });
+    if (pending.empty()) {
+        note("   nothing pending");
+        return;
+    }
+    const int di = pending[s.target % pending.size()];
+    Doc& d = m_model.docs[di];
+    const DocKind& k = kindOf(d);
+    const bool ret = isReturn(d.type);
+    const int li = s.line % int(d.lines.size());
+    Line& l = d.lines[li];
+    const QString gSn = m_e.goods[l.goods];
+    const std::string what = "the pending line " + std::to_string(l.id) + " of " + d.number.toStdString();
+    note("   " + d.number.toStdString() + " line " + std::to_string(l.id) + " (g" + std::to_string(l.goods) + " × " + money(l.qty) + " at "
+         + money(l.unit) + ")");
+
+    if (s.edit == Edit::Delete) {
+        const std::vector<Row> before = goodsRows(d);
+        QString refusal;
+        try {
+            switch (d.type) {
+            case DocType::Receipt: deletePendingLine(l.id, d.number); break;
+            case DocType::PurchaseReturn: deleteCgthPendingLine(l.id, d.number); break;
+            default: ret ? deleteXsthPendingLine(l.id, d.number) : deleteSalePendingLine(l.id, d.number);
+            }
+        } catch (const DbError& e) {
+            refusal = e.message();
+        }
+        noDeadEnd("deleting " + what, true, refusal);
+        const bool exists = value(QStringLiteral("select count(*) from %1 where %2=?").arg(k.header, k.number), {d.number}) > 0;
+        const std::vector<Row> after = goodsRows(d);
+        bool othersKept = true;
+        for (const Line& other : d.lines)
+            if (other.id != l.id)
+                othersKept = othersKept && std::any_of(after.begin(), after.end(), [&](const Row& r) { return r.id == other.id; });
+        lineDeletionRemovesThatLine(d.number.toStdString(), int(before.size()), exists, int(after.size()), othersKept);
+        d.lines.erase(d.lines.begin() + li);
+        d.touched = true;
+        if (d.lines.empty())
+            d.exists = false;
+        return;
+    }
+
+    if (s.edit == Edit::Add) {
+        if (ret) {
+            note("   (goods added to a return are not drawn)");
+            return;
+        }
+        const int g = s.picks.empty() ? 0 : s.picks.front().goods;
+        QString refusal;
+        try {
+            if (d.type == DocType::Receipt) {
+                quickAddToBasket(m_e.goods[g], m_today);
+                copyBasket(d.number, true);
+                // The clerk gives the goods received its batch in the line editor.
+                const qint64 id = value(QStringLiteral("select max(id) from jxc_jhsp where j_sn=? and g_sn=?"), {d.number, m_e.goods[g]});
+                LineValues v = purchaseValues(cgjhKind(), id);
+                v.ph = QStringLiteral("R%1").arg(m_model.docs.size() * 10 + 9);
+                v.yxq = QStringLiteral("2099-12");
+                v.scrq = QStringLiteral("2025-01-01");
+                refusal = lineRefusal(m_e.goods[g], v);
+                if (refusal.isEmpty())
+                    writeReceiptLine(id, m_e.goods[g], v, d.number);
+            } else
+            settleRule([&](const QStringList& agreed) { return quickAddSaleBasket(m_e.goods[g], kWarehouse, d.partner, agreed); }, yes,
+                       [&](const QString& t) { refusal = t; });
+            if (refusal.isEmpty() && d.type != DocType::Receipt)
+                transferSaleBasket(spxsKind(), QString(), m_today, d.number);
+        } catch (const DbError& e) {
+            refusal = e.message();
+        }
+        noDeadEnd("adding goods to " + d.number.toStdString(), true, refusal);
+        Line n;
+        const QString p = d.type == DocType::Receipt ? QStringLiteral("jh") : QStringLiteral("ls");
+        n.id = value(QStringLiteral("select max(id) from %1 where %2=? and g_sn=?").arg(k.lines, k.lineColumn()), {d.number, m_e.goods[g]});
+        n.goods = g;
+        QSqlQuery& q = openSelect(QStringLiteral("select %1_zsl,%1_dj*%1_dzl from %2 where id=?").arg(p, k.lines), {n.id});
+        q.next();
+        n.qty = q.value(0).toDouble();
+        n.unit = q.value(1).toDouble();
+        q.finish();
+        d.lines.push_back(n);
+        d.touched = true;
+        note("   added g" + std::to_string(g) + " × " + money(n.qty) + " at " + money(n.unit));
+        return;
+    }
+
+    QString refusal;
+    bool allowed = true;
+    if (d.type == DocType::Receipt || d.type == DocType::PurchaseReturn) {
+        LineValues v = purchaseValues(k, l.id);
+        const double shown = v.calc.p * v.calc.d;
+        switch (s.edit) {
+        case Edit::QtyUp:
+            if (d.type == DocType::PurchaseReturn) {
+                const Doc& src = m_model.docs[d.source];
+                if (src.lines[l.source].qty - m_model.returned(d.source, l.source, true) < 1 - 1e-9 || !src.exists || !src.approved) {
+                    note("   (nothing left of its receipt line: not raised)");
+                    return;
+                }
+            }
+            v.calc.q += 1;
+            break;
+        case Edit::QtyDown:
+            if (v.calc.q <= 1) {
+                note("   (one box: not lowered)");
+                return;
+            }
+            v.calc.q -= 1;
+            break;
+        case Edit::Price:
+            v.calc.p = cents(v.calc.p * (d.type == DocType::PurchaseReturn ? std::min(s.percent, 95) : s.percent) / 100);
+            break;
+        default: break;
+        }
+        if (s.edit != Edit::Unchanged)
+            v.calc.priceChanged();
+        try {
+            refusal = d.type == DocType::Receipt ? lineRefusal(gSn, v) : purchaseReturnRefusal(gSn, v);
+            if (refusal.isEmpty())
+                d.type == DocType::Receipt ? writeReceiptLine(l.id, gSn, v, d.number) : writeReturnLine(l.id, gSn, v, d.number);
+        } catch (const DbError& e) {
+            refusal = e.message();
+        }
+        noDeadEnd("changing " + what, true, refusal);
+        if (s.edit == Edit::Price && d.type == DocType::PurchaseReturn && std::abs(l.unit - l.soldUnit) < 1e-9)
+            l.soldUnit = shown;
+        l.qty = v.calc.q;
+        if (s.edit == Edit::Price)
+            l.unit = v.calc.p * v.calc.d;
+    } else if (!ret) {
+        SaleLineValues v;
+        QSqlQuery& q = openSelect(QStringLiteral("select dw_name,ls_dj,ls_dzl,ls_tax,ls_taxdj,ls_sl,ls_lsj,t_ph,t_yxq,t_scrq,t_mjph,ls_xm,ls_cardno "
+                                                 "from jxc_lsxssp where id=?"),
+                                  {l.id});
+        if (!q.next())
+            throw Stuck(what + " is not in the books");
+        v.unit = q.value(0).toString();
+        v.price = q.value(1).toDouble();
+        v.dzl = q.value(2).toDouble();
+        v.tax = q.value(3).toDouble();
+        v.taxdj = q.value(4).toDouble();
+        v.sl = q.value(5).toDouble();
+        v.lsj = q.value(6).toDouble();
+        v.ph = q.value(7).toString();
+        v.yxq = q.value(8).toString();
+        v.scrq = q.value(9).toString();
+        v.mjph = q.value(10).toString();
+        v.xm = q.value(11).toString();
+        v.cardno = q.value(12).toString();
+        q.finish();
+        switch (s.edit) {
+        case Edit::QtyUp: v.sl += 1; break;
+        case Edit::QtyDown:
+            if (v.sl <= 1) {
+                note("   (one box: not lowered)");
+                return;
+            }
+            v.sl -= 1;
+            break;
+        case Edit::Price: v.price = cents(v.price * s.percent / 100); break;
+        default: break;
+        }
+        deriveFromPrice(v);
+        const double stock = saleBatchStock(gSn, kWarehouse, v.ph, v.yxq);
+        try {
+            if (settleRule([&](const QStringList& agreed) { return checkSaleLine(spxsKind(), gSn, kWarehouse, d.number, l.id, stock, v, agreed); },
+                           yes, [&](const QString& t) { refusal = t; }))
+                writeSaleLine(spxsKind(), l.id, gSn, kWarehouse, v, true);
+            else if (refusal.isEmpty())
+                refusal = QStringLiteral("(no)");
+        } catch (const DbError& e) {
+            refusal = e.message();
+        }
+        noDeadEnd("changing " + what, true, refusal);
+        l.qty = v.sl;
+        // The editor shows the line's price as stored, a spread's share in it, and the clerk keeps it.
+        l.unit = v.price * v.dzl;
+    } else {
+        std::optional<XsthLineValues> read = xsthValues(l.id);
+        if (!read)
+            throw Stuck(what + " is not in the books");
+        XsthLineValues v = *read;
+        switch (s.edit) {
+        case Edit::QtyUp: {
+            if (d.source < 0) {
+                note("   (a notice's return: not raised past its notice)");
+                return;
+            }
+            // Within what the source has left beside every other return of it.
+            const Doc& src = m_model.docs[d.source];
+            const double left = src.lines[l.source].qty - m_model.returned(d.source, l.source, true);
+            allowed = left >= 1 - 1e-9 && src.exists && src.approved;
+            if (!allowed) {
+                note("   (nothing left of its source line: not raised)");
+                return;
+            }
+            v.quantity += 1;
+            break;
+        }
+        case Edit::QtyDown:
+            if (v.quantity <= 1) {
+                note("   (one box: not lowered)");
+                return;
+            }
+            v.quantity -= 1;
+            break;
+        case Edit::Price:
+            // A return's price comes down only: the clerk takes off for damage.
+            v.price = cents(v.price * std::min(s.percent, 95) / 100);
+            v.priceChanged();
+            break;
+        default: break;
+        }
+        try {
+            const DocOutcome c = xsthLineCheck(gSn, kWarehouse, v, {});
+            if (c.result != DocResult::Done)
+                refusal = c.message.isEmpty() ? QStringLiteral("(refused without a text)") : c.message;
+            else
+                writeXsthLine(l.id, gSn, kWarehouse, v, d.number);
+        } catch (const DbError& e) {
+            refusal = e.message();
+        }
+        noDeadEnd("changing " + what, allowed, refusal);
+        l.qty = v.quantity;
+        if (s.edit == Edit::Price) {
+            if (std::abs(l.unit - l.soldUnit) < 1e-9 && v.read)
+                l.soldUnit = v.read->price * v.read->discount;
+            l.unit = v.price * v.discount;
+        }
+    }
+    d.touched = true;
+}
+
+void Counter::wholeReturn(const Step& s)
+{
+    const std::vector<int> sources = docsWhere([](const Doc& d) { return d.type == DocType::Sale || d.type == DocType::Ticket; });
+    if (sources.empty()) {
+        note("   nothing sold");
+        return;
+    }
+    const int si = sources[s.target % sources.size()];
+    const Doc src = m_model.docs[si];
+    const std::string what = "整单退货 of " + src.number.toStdString();
+    note("   of " + src.number.toStdString());
+    const bool allowed = src.approved && m_model.returnsOf(si, true) == 0;
+    QString refusal = wholeXsthRefusal(src.number);
+    XsthWholeSale w;
+    if (refusal.isEmpty()) {
+        w = prepareWholeXsth(src.number, docOpeningNumber(xsthKind()), m_today);
+        if (!w.found)
+            refusal = w.refusal.isEmpty() ? QStringLiteral("(refused without a text)") : w.refusal;
+    }
+    noDeadEnd(what, allowed, refusal);
+    if (!refusal.isEmpty()) {
+        refusedWithAText(what, refusal);
+        note("   refused: " + refusal.toStdString());
+        return;
+    }
+    Doc d;
+    d.type = DocType::Return;
+    d.partner = src.partner;
+    d.source = si;
+    d.number = w.number;
+    std::vector<Row> rows = goodsRows(d);
+    if (rows.empty())
+        throw Stuck(what + ": no goods copied");
+    const Row chosen = rows[s.line % rows.size()];
+    QString changed;
+    // A lowered price: what the editor showed one unit at, and what the clerk made of it.
+    double loweredUnit = -1, shownUnit = 0;
+    try {
+        if (s.dropLine && rows.size() > 1) {
+            // As the return window's 删除商品 does: what is left gives back its lines with their share.
+            docDeleteEntryLine(xsthKind(), chosen.id);
+            restateXsthRefund(w.number);
+            changed += " line deleted";
+        } else if (s.lowerQty || s.lowerPrice) {
+            XsthLineValues v = *xsthValues(chosen.id);
+            if (s.lowerQty && v.quantity > 1) {
+                v.quantity -= 1;
+                changed += " quantity lowered";
+            }
+            if (s.lowerPrice) {
+                shownUnit = v.price * v.discount;
+                v.price = cents(v.price * std::min(s.percent, 95) / 100);
+                v.priceChanged();
+                changed += " price lowered to " + QString::number(v.price, 'f', 2);
+                loweredUnit = v.price * v.discount;
+            }
+            const DocOutcome c = xsthLineCheck(chosen.gSn, kWarehouse, v, {});
+            if (c.result != DocResult::Done)
+                noDeadEnd(what + ": the line editor", true, c.message.isEmpty() ? QStringLiteral("(refused)") : c.message);
+            writeXsthLine(chosen.id, chosen.gSn, kWarehouse, v);
+        }
+    } catch (const DbError& e) {
+        noDeadEnd(what + ":" + changed.toStdString(), true, e.message());
+    }
+    const EntryFigures f = docEntryFigures(xsthKind(), w.number);
+    const auto h = returnHeader<XsthHeader>(w.khSn, f.all, m_today);
+    try {
+        d.number = saveXsth(w.number, f, h, false, src.number);
+    } catch (const DbError& e) {
+        docDiscardEntry(xsthKind(), w.number);
+        noDeadEnd(what + ": saving", true, e.message());
+    }
+    takeReturnLines(d, src, chosen.id, loweredUnit, shownUnit, what);
+    note("   return " + d.number.toStdString() + ":" + changed.toStdString() + ", lines " + money(d.linesTotal()) + ", 应退 "
+         + money(-value(QStringLiteral("select th_yfje from jxc_xsthd where gl_djh=?"), {d.number})));
+    m_model.docs.push_back(d);
+}
+
+}  // namespace laws

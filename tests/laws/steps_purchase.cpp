@@ -1,0 +1,195 @@
+#include "tests/laws/counterkit.h"
+
+namespace laws {
+
+void Counter::receipt(const Step& s)
+{
+    QString n = docOpeningNumber(cgjhKind());
+    Doc d;
+    d.type = DocType::Receipt;
+    d.partner = supplierKey(m_e);
+    int i = 0;
+    for (const Pick& p : s.picks) {
+        const QString code = m_e.barcodes[p.goods];
+        const std::optional<ScannedGoods> g = findGoodsByBarcode(code);
+        if (!g)
+            throw Stuck("the receipt finds no goods " + code.toStdString());
+        n = addScannedLine(n, m_today, *g, code);
+        const qint64 id = value(QStringLiteral("select max(id) from jxc_jhsp where j_sn=?"), {n});
+        LineValues v;
+        v.unit = QStringLiteral("盒");
+        v.calc.p = p.cents > 0 ? p.cents / 100.0 : 7;
+        v.calc.q = p.qty;
+        v.calc.priceChanged();
+        // A batch of its own that expires last, so the till sells the sequence's older ones first.
+        v.ph = QStringLiteral("R%1").arg(m_model.docs.size() * 10 + i++);
+        v.yxq = QStringLiteral("2099-12");
+        v.scrq = QStringLiteral("2025-01-01");
+        noDeadEnd("the receipt line", true, lineRefusal(g->gSn, v));
+        writeReceiptLine(id, g->gSn, v);
+        Line l;
+        l.id = id;
+        l.goods = p.goods;
+        l.qty = p.qty;
+        l.unit = v.calc.p;
+        d.lines.push_back(l);
+    }
+    CgjhHeader h;
+    const double total = setHeader(d, h, s, m_e.supplier, m_today, m_model.spread);
+    try {
+        d.number = saveCgjh(n, docEntryFigures(cgjhKind(), n), h, false);
+    } catch (const DbError& e) {
+        noDeadEnd("saving the receipt", true, e.message());
+    }
+    note("   receipt " + d.number.toStdString() + ": lines " + money(total) + ", paid " + money(h.sfje));
+    m_model.docs.push_back(d);
+}
+
+void Counter::purchaseReturn(const Step& s)
+{
+    const std::vector<int> sources = docsWhere([](const Doc& d) { return d.type == DocType::Receipt; });
+    if (sources.empty()) {
+        note("   no receipt");
+        return;
+    }
+    const int si = sources[s.target % sources.size()];
+    const Doc src = m_model.docs[si];
+    const std::string what = "the purchase return of " + src.number.toStdString();
+    note("   of " + src.number.toStdString());
+    const bool allowed = src.approved && m_model.returnsOf(si, true) == 0;
+    const ZdthPrepared w = prepareZdth(src.number, docOpeningNumber(cgthKind()), m_today);
+    const QString refusal = w.found ? QString() : (w.refusal.isEmpty() ? QStringLiteral("(refused without a text)") : w.refusal);
+    noDeadEnd(what, allowed, refusal);
+    if (!refusal.isEmpty()) {
+        refusedWithAText(what, refusal);
+        note("   refused: " + refusal.toStdString());
+        return;
+    }
+    Doc d;
+    d.type = DocType::PurchaseReturn;
+    d.partner = src.partner;
+    d.source = si;
+    d.number = w.number;
+    const std::vector<Row> rows = goodsRows(d);
+    if (rows.empty())
+        throw Stuck(what + ": no goods copied");
+    const Row chosen = rows[s.line % rows.size()];
+    double loweredUnit = -1, shownUnit = 0;
+    try {
+        if (s.dropLine && rows.size() > 1) {
+            docDeleteEntryLine(cgthKind(), chosen.id);
+            note("   line " + std::to_string(chosen.id) + " deleted");
+        } else if (s.lowerQty || s.lowerPrice) {
+            LineValues v = purchaseValues(cgthKind(), chosen.id);
+            if (s.lowerQty && v.calc.q > 1)
+                v.calc.q -= 1;
+            if (s.lowerPrice) {
+                shownUnit = v.calc.p * v.calc.d;
+                v.calc.p = cents(v.calc.p * std::min(s.percent, 95) / 100);
+                loweredUnit = v.calc.p * v.calc.d;
+            }
+            v.calc.priceChanged();
+            noDeadEnd(what + ": the line editor", true, purchaseReturnRefusal(chosen.gSn, v));
+            writeReturnLine(chosen.id, chosen.gSn, v);
+        }
+    } catch (const DbError& e) {
+        noDeadEnd(what + ": changing a line", true, e.message());
+    }
+    const EntryFigures f = docEntryFigures(cgthKind(), w.number);
+    const auto h = returnHeader<CgthHeader>(w.ghsSn, f.all, m_today);
+    try {
+        d.number = saveCgth(w.number, f, h, false, w.source);
+    } catch (const DbError& e) {
+        docDiscardEntry(cgthKind(), w.number);
+        noDeadEnd(what + ": saving", true, e.message());
+    }
+    takeReturnLines(d, src, chosen.id, loweredUnit, shownUnit, what);
+    note("   purchase return " + d.number.toStdString() + ": lines " + money(d.linesTotal()) + ", 应退 "
+         + money(-value(QStringLiteral("select th_yfje from jxc_thd where gl_djh=?"), {d.number})));
+    m_model.docs.push_back(d);
+}
+
+void Counter::notice(const Step& s)
+{
+    const DocKind& k = xsthtzdKind();
+    std::map<int, Pick> picks;  // a goods once on a notice
+    for (const Pick& p : s.picks)
+        if (!picks.count(p.goods))
+            picks[p.goods] = p;
+    for (const auto& [g, p] : picks) {
+        NoticeLineValues v;
+        v.price = p.cents > 0 ? p.cents / 100.0 : kPrices[g];
+        v.quantity = p.qty;
+        v.ph = QStringLiteral("A1");
+        v.yxq = QStringLiteral("2099-06");
+        v.scrq = QStringLiteral("2025-01-01");
+        v.reason = QStringLiteral("破损");
+        noDeadEnd("the notice line", true, noticeLineRefusal(k, m_e.goods[g], v));
+        writeNoticeBasketRow(k, 0, m_e.goods[g], v);
+    }
+    const QString entry = copyNoticeBasketToEntry(k, docOpeningNumber(k), m_today, nullptr);
+    NoticeHeader h;
+    h.partnerSn = m_e.customer;
+    h.ckSn = kWarehouse;
+    h.date = m_today;
+    h.tjr = QStringLiteral("王经理");
+    h.tjyj = QStringLiteral("同意退货");
+    QString notice;
+    try {
+        notice = saveNotice(k, entry, docEntryFigures(k, entry), h, true);
+    } catch (const DbError& e) {
+        noDeadEnd("approving the notice", true, e.message());
+    }
+    const SourceTaken t = copySourceLines(noticeIntoXsth(), notice, docOpeningNumber(xsthKind()), m_today);
+    DocEntryHeader rh;
+    rh.partnerSn = t.partnerSn;
+    rh.ckSn = kWarehouse;
+    rh.uSn = kHandler;
+    rh.date = m_today;
+    rh.yfje = rh.sfje = t.yfje;
+    rh.kmmc = kCash;
+    Doc d;
+    d.type = DocType::Return;
+    d.partner = m_e.customer;
+    try {
+        d.number = saveXsth(t.number, docEntryFigures(xsthKind(), t.number), rh, false, {});
+    } catch (const DbError& e) {
+        noDeadEnd("saving the return of notice " + notice.toStdString(), true, e.message());
+    }
+    for (const Row& row : goodsRows(d)) {
+        Line l;
+        l.id = row.id;
+        l.goods = goodsIndex(row.gSn);
+        l.qty = row.qty;
+        const Pick& p = picks.at(l.goods);
+        l.unit = l.soldUnit = p.cents > 0 ? p.cents / 100.0 : kPrices[l.goods];
+        d.lines.push_back(l);
+    }
+    note("   notice " + notice.toStdString() + " imported into " + d.number.toStdString() + ": lines " + money(d.linesTotal()));
+    m_model.docs.push_back(d);
+}
+
+// A saved return's goods lines into the model, each at what its source line sold one unit at; the
+// line the clerk lowered at the price typed.
+void Counter::takeReturnLines(Doc& d, const Doc& src, qint64 lowered, double loweredUnit, double shownUnit, const std::string& what)
+{
+    for (const Row& row : goodsRows(d)) {
+        Line l;
+        l.id = row.id;
+        l.goods = goodsIndex(row.gSn);
+        l.qty = row.qty;
+        for (int i = 0; i < int(src.lines.size()); ++i)
+            if (src.lines[i].id == row.id2)
+                l.source = i;
+        if (l.source < 0)
+            throw Stuck(what + ": a return line names no line of its source");
+        l.soldUnit = l.unit = src.lines[l.source].unit;
+        if (row.id == lowered && loweredUnit >= 0) {
+            l.soldUnit = shownUnit;
+            l.unit = loweredUnit;
+        }
+        d.lines.push_back(l);
+    }
+}
+
+}  // namespace laws
