@@ -18,6 +18,7 @@ const char* stepName(StepKind k)
     case StepKind::PurchaseReturn: return "purchase return";
     case StepKind::Notice: return "销售退货通知单";
     case StepKind::Drawer: return "drawer";
+    case StepKind::Stock: return "stock";
     case StepKind::Count: break;
     }
     return "?";
@@ -90,6 +91,15 @@ void show(const Step& s, std::ostream& os)
         case DrawerMode::Handover: os << ": 交班"; break;
         }
         break;
+    case StepKind::Stock:
+        switch (s.stock) {
+        case StockMode::Loss: os << ": 报损 g" << s.line % 3 << "×" << s.percent % 5 + 1; break;
+        case StockMode::Overflow: os << ": 报溢 g" << s.line % 3 << "×" << s.percent % 5 + 1; break;
+        case StockMode::Transfer: os << ": transfer g" << s.line % 3 << "×" << s.percent % 5 + 1 << " from warehouse " << s.target % 2; break;
+        case StockMode::Toggle: os << ": stock document #" << s.target << " approved or taken back"; break;
+        }
+        os << (s.approveNow ? ", approved on saving" : "");
+        break;
     case StepKind::LineEdit:
         os << " #" << s.target << " line " << s.line << ": " << editName(s.edit);
         if (s.edit == Edit::Price)
@@ -109,6 +119,19 @@ void show(const Step& s, std::ostream& os)
         break;
     case StepKind::Count: break;
     }
+}
+
+double StockDoc::moves(int warehouse) const
+{
+    if (!approved)
+        return 0;
+    switch (mode) {
+    case StockMode::Loss: return warehouse == from ? -qty : 0;
+    case StockMode::Overflow: return warehouse == from ? qty : 0;
+    case StockMode::Transfer: return warehouse == from ? -qty : qty;
+    case StockMode::Toggle: break;
+    }
+    return 0;
 }
 
 bool isReturn(DocType t) { return t == DocType::TillReturn || t == DocType::Return || t == DocType::PurchaseReturn; }

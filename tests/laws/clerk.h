@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QtGlobal>
+#include <array>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -25,6 +26,7 @@ enum class StepKind {
     PurchaseReturn,  // a purchase return of a receipt, whole or in part
     Notice,          // a 销售退货通知单 approved and imported into a return saved pending
     Drawer,          // cash in or out of the till's drawer, a till held up or stamping by another clock, 交班
+    Stock,           // 报损, 报溢 or a transfer between the two warehouses, approved or not; or one of them approved or taken back
     Count
 };
 const char* stepName(StepKind k);
@@ -43,6 +45,9 @@ enum class TillMode { OneBox, OneBoxLowered, Rest };
 // none, the till's beat held past the stale time or stamped by a clock far behind while the back
 // office writes an 出款, and the handover.
 enum class DrawerMode { TillOut, BackOffice, BackOfficeNamed, Held, ClockBehind, Handover };
+// The stock steps: a loss, an overflow or a transfer saved (approved at once when the step says
+// so), or an earlier one of them approved while pending or taken back while approved.
+enum class StockMode { Loss, Overflow, Transfer, Toggle };
 
 struct Step {
     StepKind kind = StepKind::Ticket;
@@ -56,6 +61,7 @@ struct Step {
     Edit edit = Edit::Unchanged;
     TillMode till = TillMode::OneBox;
     DrawerMode drawer = DrawerMode::TillOut;
+    StockMode stock = StockMode::Loss;
     int target = 0;           // which document (counted among those the step may act on)
     int line = 0;             // which of its lines
     bool dropLine = false, lowerQty = false, lowerPrice = false;  // a whole return's changes
@@ -70,6 +76,21 @@ struct Sequence {
 };
 
 // ---- The model: the counter's arithmetic ----
+
+// The sequence's two warehouses: every trade document uses the first.
+constexpr int kWarehouses = 2;
+
+// A loss, overflow or transfer: one goods, one batch, from one warehouse (into the other).
+struct StockDoc {
+    StockMode mode = StockMode::Loss;
+    QString number;
+    int goods = 0;
+    double qty = 0;
+    int from = 0;  // the warehouse written off, found over, or sent from
+    bool approved = false;
+    // What it moves in a warehouse, once approved.
+    double moves(int warehouse) const;
+};
 
 enum class DocType { Ticket, TillReturn, Sale, Return, Receipt, PurchaseReturn };
 bool isReturn(DocType t);
@@ -125,6 +146,7 @@ struct Model {
     bool shiftOpen = false;
     double drawerEntries = 0;
     std::vector<std::string> log;  // what the steps did, as the failure shows it
+    std::vector<StockDoc> stockDocs;
 
     double unit() const { return decimals == 0 ? 1.0 : 0.01; }
     // What the source's approved returns took of its line.
@@ -139,6 +161,9 @@ struct Books {
     double cash = 0;
     std::map<QString, double> partner;  // balances
     std::vector<double> stock, batches, book;  // per goods: jxc_kcsp kc_sl, Σ jxc_tkc, kc_zsl
+    // Per goods and warehouse the same figures; per goods jxc_goods.g_kc.
+    std::vector<std::array<double, kWarehouses>> whStock, whBatches, whBook;
+    std::vector<double> goodsTotal;
     double points = 0, spend = 0, visits = 0;
 };
 

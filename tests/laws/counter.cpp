@@ -5,6 +5,10 @@ namespace laws {
 Counter::Counter(const Sequence& seq, int serial, int tillMark) : m_seq(seq), m_mark(tillMark)
 {
     m_today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    // The second warehouse, which the stock steps send goods to and from.
+    execSql(QStringLiteral("insert into jxc_ckxx (ck_sn,ck_name,ck_asn) select ?,'分仓库','100001,' where not exists "
+                           "(select 1 from jxc_ckxx where ck_sn=?)"),
+            {kSecondWarehouse, kSecondWarehouse});
     m_model.decimals = seq.decimals;
     m_model.spread = seq.spread;
     csPosfkws = QString::number(seq.decimals);
@@ -18,7 +22,8 @@ Counter::Counter(const Sequence& seq, int serial, int tillMark) : m_seq(seq), m_
         execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_sptm,g_jm,dw_name,g_sj,g_lsj,g_jy,g_dzll,g_pjjj,g_kc,g_cgpl,g_xspl) "
                                "values (?,?,?,'','盒',?,?,0,1,5,0,0,0)"),
                 {g, QStringLiteral("药品") + g, code, kPrices[i], kPrices[i] + 2});
-        execSql(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj,kc_xssl) values (?,?,0,0,5,0)"), {g, kWarehouse});
+        for (int w = 0; w < kWarehouses; ++w)
+            execSql(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj,kc_xssl) values (?,?,0,0,5,0)"), {g, warehouseCode(w)});
         const auto batch = [&](const char* ph, const char* yxq, double sl) {
             execSql(QStringLiteral("insert into jxc_tkc (g_sn,ck_sn,t_ph,t_scrq,t_yxq,t_mjph,t_sl,t_jhrq) values (?,?,?,'2025-01-01',?,'',?,'2025-01-01')"),
                     {g, kWarehouse, QLatin1String(ph), QLatin1String(yxq), sl});
@@ -50,6 +55,8 @@ Counter::Counter(const Sequence& seq, int serial, int tillMark) : m_seq(seq), m_
         throw Stuck("member: " + o.message.toStdString());
     m_e.card = f.card;
     m_e.walkIn = QStringLiteral("100001");
+    for (int w = 0; w < kWarehouses; ++w)
+        m_e.warehouses << warehouseCode(w);
     m_opening = readBooks(m_e);
 }
 
@@ -86,6 +93,7 @@ void Counter::run()
         case StepKind::PurchaseReturn: purchaseReturn(s); break;
         case StepKind::Notice: notice(s); break;
         case StepKind::Drawer: drawer(s); break;
+        case StepKind::Stock: stock(s); break;
         default: note("   (not drawn in this build)"); break;
         }
         ++m_steps;

@@ -88,11 +88,46 @@ void stockFollowsGoods(const Model& m, const Entities& e, const Books& opening, 
                 for (const Line& l : d.lines)
                     if (l.goods == g)
                         expected -= sign(d.type) * l.qty;
+        for (const StockDoc& d : m.stockDocs)
+            if (d.goods == g)
+                for (int w = 0; w < kWarehouses; ++w)
+                    expected += d.moves(w);
         const std::string goods = "goods " + e.goods[g].toStdString();
         expectNear("stockFollowsGoods", goods + " stock", expected, now.stock[g] - opening.stock[g], 1e-6);
         expectNear("stockFollowsGoods", goods + " book stock", expected, now.book[g] - opening.book[g], 1e-6);
         expectNear("stockFollowsGoods", goods + " batches", expected, now.batches[g] - opening.batches[g], 1e-6);
     }
+}
+
+// Per goods and warehouse the stock, book stock and batches move by what the documents of that
+// warehouse moved; the trade documents all use the first.
+void stockPerWarehouse(const Model& m, const Entities& e, const Books& opening, const Books& now)
+{
+    for (int g = 0; g < int(e.goods.size()); ++g)
+        for (int w = 0; w < kWarehouses; ++w) {
+            double expected = 0;
+            if (w == 0)
+                for (const Doc& d : m.docs)
+                    if (d.exists && d.approved)
+                        for (const Line& l : d.lines)
+                            if (l.goods == g)
+                                expected -= sign(d.type) * l.qty;
+            for (const StockDoc& d : m.stockDocs)
+                if (d.goods == g)
+                    expected += d.moves(w);
+            const std::string where = "goods " + e.goods[g].toStdString() + " in warehouse " + e.warehouses.value(w).toStdString();
+            expectNear("stockPerWarehouse", where + ": stock", expected, now.whStock[g][w] - opening.whStock[g][w], 1e-6);
+            expectNear("stockPerWarehouse", where + ": book stock", expected, now.whBook[g][w] - opening.whBook[g][w], 1e-6);
+            expectNear("stockPerWarehouse", where + ": batches", expected, now.whBatches[g][w] - opening.whBatches[g][w], 1e-6);
+        }
+}
+
+// A goods' total stock (jxc_goods.g_kc) is the sum of its warehouses' stock.
+void goodsTotalIsItsWarehouses(const Entities& e, const Books& now)
+{
+    for (int g = 0; g < int(e.goods.size()); ++g)
+        expectNear("goodsTotalIsItsWarehouses", "goods " + e.goods[g].toStdString() + " g_kc against its stock rows", now.stock[g],
+                   now.goodsTotal[g], 1e-6);
 }
 
 // A source and its returns: never more back than it took; each return at most its lines (plus a
@@ -255,6 +290,16 @@ Books readBooks(const Entities& e)
         b.stock.push_back(value(QStringLiteral("select coalesce(sum(kc_sl),0) from jxc_kcsp where g_sn=?"), {g}));
         b.book.push_back(value(QStringLiteral("select coalesce(sum(kc_zsl),0) from jxc_kcsp where g_sn=?"), {g}));
         b.batches.push_back(value(QStringLiteral("select coalesce(sum(t_sl),0) from jxc_tkc where g_sn=?"), {g}));
+        b.goodsTotal.push_back(value(QStringLiteral("select coalesce(g_kc,0) from jxc_goods where g_sn=?"), {g}));
+        auto& stock = b.whStock.emplace_back();
+        auto& book = b.whBook.emplace_back();
+        auto& batches = b.whBatches.emplace_back();
+        for (int w = 0; w < kWarehouses; ++w) {
+            const QVariantList p{g, e.warehouses.value(w)};
+            stock[w] = value(QStringLiteral("select coalesce(sum(kc_sl),0) from jxc_kcsp where g_sn=? and ck_sn=?"), p);
+            book[w] = value(QStringLiteral("select coalesce(sum(kc_zsl),0) from jxc_kcsp where g_sn=? and ck_sn=?"), p);
+            batches[w] = value(QStringLiteral("select coalesce(sum(t_sl),0) from jxc_tkc where g_sn=? and ck_sn=?"), p);
+        }
     }
     QSqlQuery& q = openSelect(QStringLiteral("select hy_jf,hy_zje,hy_cs from jxc_hyxx where hy_bh=?"), {e.card});
     if (q.next()) {
@@ -272,6 +317,8 @@ void checkLaws(const Model& m, const Entities& e, const Books& opening)
     cashJournal(m, opening, now);
     partnerBalances(m, e, opening, now);
     stockFollowsGoods(m, e, opening, now);
+    stockPerWarehouse(m, e, opening, now);
+    goodsTotalIsItsWarehouses(e, now);
     returnsWithinSource(m);
     returnOfNoSourceAtItsLines(m);
     nothingForNothing(m);

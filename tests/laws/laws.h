@@ -25,6 +25,7 @@ struct Stuck : std::runtime_error {
 struct Entities {
     QStringList goods, barcodes;
     QString customer, walkIn, supplier, card;
+    QStringList warehouses;  // the trade documents' warehouse first, then the second
 };
 
 // The supplier as the model and the books name it beside the customers.
