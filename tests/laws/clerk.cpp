@@ -19,6 +19,7 @@ const char* stepName(StepKind k)
     case StepKind::Notice: return "销售退货通知单";
     case StepKind::Drawer: return "drawer";
     case StepKind::Stock: return "stock";
+    case StepKind::Member: return "member desk";
     case StepKind::Count: break;
     }
     return "?";
@@ -91,6 +92,15 @@ void show(const Step& s, std::ostream& os)
         case DrawerMode::Handover: os << ": 交班"; break;
         }
         break;
+    case StepKind::Member:
+        switch (s.desk) {
+        case MemberMode::TopUp: os << ": top-up " << s.percent; break;
+        case MemberMode::TakeOut: os << ": top-up of −" << s.percent; break;
+        case MemberMode::Transfer: os << ": " << s.percent << " moved to the second card"; break;
+        case MemberMode::Redeem: os << ": a gift ×" << s.line % 3 + 1 << " redeemed"; break;
+        case MemberMode::Unredeem: os << ": redeemed line #" << s.target << " taken back"; break;
+        }
+        break;
     case StepKind::Stock:
         switch (s.stock) {
         case StockMode::Loss: os << ": 报损 g" << s.line % 3 << "×" << s.percent % 5 + 1; break;
@@ -132,6 +142,24 @@ double StockDoc::moves(int warehouse) const
     case StockMode::Toggle: break;
     }
     return 0;
+}
+
+double Model::pointsRedeemed() const
+{
+    double p = 0;
+    for (const Redeemed& r : redeemed)
+        if (!r.back)
+            p += r.points;
+    return p;
+}
+
+double Model::giftsOut() const
+{
+    double q = 0;
+    for (const Redeemed& r : redeemed)
+        if (!r.back)
+            q += r.qty;
+    return q;
 }
 
 bool isReturn(DocType t) { return t == DocType::TillReturn || t == DocType::Return || t == DocType::PurchaseReturn; }

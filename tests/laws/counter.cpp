@@ -54,6 +54,22 @@ Counter::Counter(const Sequence& seq, int serial, int tillMark) : m_seq(seq), m_
     if (const MemberOutcome o = addMember(f); !o.ok())
         throw Stuck("member: " + o.message.toStdString());
     m_e.card = f.card;
+    MemberForm second = f;
+    second.card = QStringLiteral("HY%1B").arg(serial);
+    second.name = QStringLiteral("会员%1乙").arg(serial);
+    if (const MemberOutcome o = addMember(second); !o.ok())
+        throw Stuck("second member: " + o.message.toStdString());
+    m_e.cards = {f.card, second.card};
+    for (const QString& c : m_e.cards)
+        m_e.members << getSqlValue(QStringLiteral("select hy_sn from jxc_hyxx where hy_bh=?"), {c});
+    // A gift of 10 points a unit with 20 in stock, redeemed at the member desk.
+    m_e.gift = QString::number(69000000 + serial);
+    execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_kc,g_pjjj,g_jy,g_iszp,g_sy,g_zpjf,gc_sn,gc_cid) "
+                           "values (?,?,'ZP','个',20,2,0,1,1,10,'1000',2)"),
+            {m_e.gift, QStringLiteral("赠品") + m_e.gift});
+    execSql(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj,kc_xssl) values (?,?,20,20,2,0)"), {m_e.gift, kWarehouse});
+    execSql(QStringLiteral("insert into jxc_tkc (g_sn,ck_sn,t_ph,t_yxq,t_mjph,t_scrq,t_jhrq,t_sl) values (?,?,'','0000-00','','','2026-01-01',20)"),
+            {m_e.gift, kWarehouse});
     m_e.walkIn = QStringLiteral("100001");
     for (int w = 0; w < kWarehouses; ++w)
         m_e.warehouses << warehouseCode(w);
@@ -94,6 +110,7 @@ void Counter::run()
         case StepKind::Notice: notice(s); break;
         case StepKind::Drawer: drawer(s); break;
         case StepKind::Stock: stock(s); break;
+        case StepKind::Member: desk(s); break;
         default: note("   (not drawn in this build)"); break;
         }
         ++m_steps;

@@ -62,6 +62,7 @@ void cashJournal(const Model& m, const Books& opening, const Books& now)
     for (const Doc& d : m.docs)
         if (d.exists && d.approved)
             expected += sign(d.type) * d.paid;
+    expected += m.deskCash;
     expectNear("cashJournal", "the cash journal's change", expected, now.cash - opening.cash);
 }
 
@@ -120,6 +121,22 @@ void stockPerWarehouse(const Model& m, const Entities& e, const Books& opening, 
             expectNear("stockPerWarehouse", where + ": book stock", expected, now.whBook[g][w] - opening.whBook[g][w], 1e-6);
             expectNear("stockPerWarehouse", where + ": batches", expected, now.whBatches[g][w] - opening.whBatches[g][w], 1e-6);
         }
+}
+
+// Each card's stored value moves by what the member desk topped up, took out or moved, no more.
+void storedValuePerCard(const Model& m, const Entities& e, const Books& opening, const Books& now)
+{
+    for (int c = 0; c < 2; ++c)
+        expectNear("storedValuePerCard", "card " + e.cards.value(c).toStdString() + "'s stored value change", m.stored[c], now.stored[c] - opening.stored[c]);
+}
+
+// The gift goods leave stock (its row, its batches, its total) by the gifts redeemed and not taken back.
+void giftsLeaveStock(const Model& m, const Books& opening, const Books& now)
+{
+    const double out = m.giftsOut();
+    expectNear("giftsLeaveStock", "the gift's stock change", -out, now.giftStock - opening.giftStock, 1e-6);
+    expectNear("giftsLeaveStock", "the gift's batches change", -out, now.giftBatches - opening.giftBatches, 1e-6);
+    expectNear("giftsLeaveStock", "the gift's total change", -out, now.giftTotal - opening.giftTotal, 1e-6);
 }
 
 // A goods' total stock (jxc_goods.g_kc) is the sum of its warehouses' stock.
@@ -196,7 +213,9 @@ void nothingForNothing(const Model& m)
 // A member card never falls below its opening, and is back there once every ticket of it came back.
 void memberCard(const Model& m, const Books& opening, const Books& now)
 {
-    expectAtMost("memberCard", "points fall below the opening (opening minus now)", 0, opening.points - now.points);
+    // Gifts redeemed take their points off; nothing else takes points below the opening.
+    const double redeemed = m.pointsRedeemed();
+    expectAtMost("memberCard", "points fall below the opening less the gifts redeemed (opening minus now)", redeemed, opening.points - now.points);
     expectAtMost("memberCard", "spend falls below the opening (opening minus now)", 0, opening.spend - now.spend);
     expectAtMost("memberCard", "visits fall below the opening (opening minus now)", 0, opening.visits - now.visits);
     bool any = false;
@@ -212,7 +231,7 @@ void memberCard(const Model& m, const Books& opening, const Books& now)
     }
     if (!any)
         return;
-    expectNear("memberCard", "points once every member ticket came back", opening.points, now.points, 1e-6);
+    expectNear("memberCard", "points once every member ticket came back", opening.points - redeemed, now.points, 1e-6);
     expectNear("memberCard", "spend once every member ticket came back", opening.spend, now.spend);
     expectNear("memberCard", "visits once every member ticket came back", opening.visits, now.visits, 1e-6);
 }
@@ -301,6 +320,13 @@ Books readBooks(const Entities& e)
             batches[w] = value(QStringLiteral("select coalesce(sum(t_sl),0) from jxc_tkc where g_sn=? and ck_sn=?"), p);
         }
     }
+    for (int c = 0; c < 2 && c < e.cards.size(); ++c)
+        b.stored[c] = value(QStringLiteral("select coalesce(hy_zhje,0) from jxc_hyxx where hy_bh=?"), {e.cards[c]});
+    if (!e.gift.isEmpty()) {
+        b.giftStock = value(QStringLiteral("select coalesce(sum(kc_sl),0) from jxc_kcsp where g_sn=?"), {e.gift});
+        b.giftBatches = value(QStringLiteral("select coalesce(sum(t_sl),0) from jxc_tkc where g_sn=?"), {e.gift});
+        b.giftTotal = value(QStringLiteral("select coalesce(g_kc,0) from jxc_goods where g_sn=?"), {e.gift});
+    }
     QSqlQuery& q = openSelect(QStringLiteral("select hy_jf,hy_zje,hy_cs from jxc_hyxx where hy_bh=?"), {e.card});
     if (q.next()) {
         b.points = q.value(0).toDouble();
@@ -319,6 +345,8 @@ void checkLaws(const Model& m, const Entities& e, const Books& opening)
     stockFollowsGoods(m, e, opening, now);
     stockPerWarehouse(m, e, opening, now);
     goodsTotalIsItsWarehouses(e, now);
+    storedValuePerCard(m, e, opening, now);
+    giftsLeaveStock(m, opening, now);
     returnsWithinSource(m);
     returnOfNoSourceAtItsLines(m);
     nothingForNothing(m);
