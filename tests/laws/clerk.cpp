@@ -106,6 +106,7 @@ void show(const Step& s, std::ostream& os)
         case StockMode::Loss: os << ": 报损 g" << s.line % 3 << "×" << s.percent % 5 + 1; break;
         case StockMode::Overflow: os << ": 报溢 g" << s.line % 3 << "×" << s.percent % 5 + 1; break;
         case StockMode::Transfer: os << ": transfer g" << s.line % 3 << "×" << s.percent % 5 + 1 << " from warehouse " << s.target % 2; break;
+ case StockMode::Count: os << ": stocktake of g" << s.line % 3 << " in warehouse " << s.target % 2 << ", counted " << s.percent % 5 - 2 << " off the book"; break;
         case StockMode::Toggle: os << ": stock document #" << s.target << " approved or taken back"; break;
         }
         os << (s.approveNow ? ", approved on saving" : "");
@@ -137,7 +138,8 @@ double StockDoc::moves(int warehouse) const
         return 0;
     switch (mode) {
     case StockMode::Loss: return warehouse == from ? -qty : 0;
-    case StockMode::Overflow: return warehouse == from ? qty : 0;
+    case StockMode::Overflow:
+    case StockMode::Count: return warehouse == from ? qty : 0;
     case StockMode::Transfer: return warehouse == from ? -qty : qty;
     case StockMode::Toggle: break;
     }
@@ -151,6 +153,14 @@ double Model::pointsRedeemed() const
         if (!r.back)
             p += r.points;
     return p;
+}
+
+bool Model::fenced() const
+{
+    for (const StockDoc& d : stockDocs)
+        if (d.mode == StockMode::Count && d.approved)
+            return true;
+    return false;
 }
 
 double Model::giftsOut() const

@@ -46,9 +46,9 @@ enum class TillMode { OneBox, OneBoxLowered, Rest };
 // none, the till's beat held past the stale time or stamped by a clock far behind while the back
 // office writes an 出款, and the handover.
 enum class DrawerMode { TillOut, BackOffice, BackOfficeNamed, Held, ClockBehind, Handover };
-// The stock steps: a loss, an overflow or a transfer saved (approved at once when the step says
+// The stock steps: a loss, an overflow, a transfer or a stocktake of one batch saved (approved at once when the step says
 // so), or an earlier one of them approved while pending or taken back while approved.
-enum class StockMode { Loss, Overflow, Transfer, Toggle };
+enum class StockMode { Loss, Overflow, Transfer, Count, Toggle };
 // The member desk's steps on the sequence's card: stored value topped up or taken out, moved to the
 // second card, a gift redeemed for points, a redeemed line taken back.
 enum class MemberMode { TopUp, TakeOut, Transfer, Redeem, Unredeem };
@@ -90,8 +90,8 @@ struct StockDoc {
     StockMode mode = StockMode::Loss;
     QString number;
     int goods = 0;
-    double qty = 0;
-    int from = 0;  // the warehouse written off, found over, or sent from
+    double qty = 0;  // a stocktake: what the count found over the book quantity it showed (below: negative)
+    int from = 0;  // the warehouse written off, found over, sent from or counted
     bool approved = false;
     // What it moves in a warehouse, once approved.
     double moves(int warehouse) const;
@@ -163,6 +163,8 @@ struct Model {
     };
     std::vector<Redeemed> redeemed;
     double pointsRedeemed() const;
+    // An approved stocktake stands: the stocktake fence keeps what came before it approved.
+    bool fenced() const;
     double giftsOut() const;
 
     double unit() const { return decimals == 0 ? 1.0 : 0.01; }
