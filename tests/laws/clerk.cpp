@@ -18,6 +18,8 @@ const char* stepName(StepKind k)
     case StepKind::PurchaseReturn: return "purchase return";
     case StepKind::Notice: return "销售退货通知单";
     case StepKind::Drawer: return "drawer";
+    case StepKind::Stock: return "stock";
+    case StepKind::Member: return "member desk";
     case StepKind::Count: break;
     }
     return "?";
@@ -90,6 +92,25 @@ void show(const Step& s, std::ostream& os)
         case DrawerMode::Handover: os << ": 交班"; break;
         }
         break;
+    case StepKind::Member:
+        switch (s.desk) {
+        case MemberMode::TopUp: os << ": top-up " << s.percent; break;
+        case MemberMode::TakeOut: os << ": top-up of −" << s.percent; break;
+        case MemberMode::Transfer: os << ": " << s.percent << " moved to the second card"; break;
+        case MemberMode::Redeem: os << ": a gift ×" << s.line % 3 + 1 << " redeemed"; break;
+        case MemberMode::Unredeem: os << ": redeemed line #" << s.target << " taken back"; break;
+        }
+        break;
+    case StepKind::Stock:
+        switch (s.stock) {
+        case StockMode::Loss: os << ": 报损 g" << s.line % 3 << "×" << s.percent % 5 + 1; break;
+        case StockMode::Overflow: os << ": 报溢 g" << s.line % 3 << "×" << s.percent % 5 + 1; break;
+        case StockMode::Transfer: os << ": transfer g" << s.line % 3 << "×" << s.percent % 5 + 1 << " from warehouse " << s.target % 2; break;
+ case StockMode::Count: os << ": stocktake of g" << s.line % 3 << " in warehouse " << s.target % 2 << ", counted " << s.percent % 5 - 2 << " off the book"; break;
+        case StockMode::Toggle: os << ": stock document #" << s.target << " approved or taken back"; break;
+        }
+        os << (s.approveNow ? ", approved on saving" : "");
+        break;
     case StepKind::LineEdit:
         os << " #" << s.target << " line " << s.line << ": " << editName(s.edit);
         if (s.edit == Edit::Price)
@@ -109,6 +130,46 @@ void show(const Step& s, std::ostream& os)
         break;
     case StepKind::Count: break;
     }
+}
+
+double StockDoc::moves(int warehouse) const
+{
+    if (!approved)
+        return 0;
+    switch (mode) {
+    case StockMode::Loss: return warehouse == from ? -qty : 0;
+    case StockMode::Overflow:
+    case StockMode::Count: return warehouse == from ? qty : 0;
+    case StockMode::Transfer: return warehouse == from ? -qty : qty;
+    case StockMode::Toggle: break;
+    }
+    return 0;
+}
+
+double Model::pointsRedeemed() const
+{
+    double p = 0;
+    for (const Redeemed& r : redeemed)
+        if (!r.back)
+            p += r.points;
+    return p;
+}
+
+bool Model::fenced() const
+{
+    for (const StockDoc& d : stockDocs)
+        if (d.mode == StockMode::Count && d.approved)
+            return true;
+    return false;
+}
+
+double Model::giftsOut() const
+{
+    double q = 0;
+    for (const Redeemed& r : redeemed)
+        if (!r.back)
+            q += r.qty;
+    return q;
 }
 
 bool isReturn(DocType t) { return t == DocType::TillReturn || t == DocType::Return || t == DocType::PurchaseReturn; }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QtGlobal>
+#include <array>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -25,6 +26,8 @@ enum class StepKind {
     PurchaseReturn,  // a purchase return of a receipt, whole or in part
     Notice,          // a 销售退货通知单 approved and imported into a return saved pending
     Drawer,          // cash in or out of the till's drawer, a till held up or stamping by another clock, 交班
+    Member,          // a stored-value top-up (also negative) or transfer, a gift redeemed for points or its line taken back
+    Stock,           // 报损, 报溢 or a transfer between the two warehouses, approved or not; or one of them approved or taken back
     Count
 };
 const char* stepName(StepKind k);
@@ -43,6 +46,12 @@ enum class TillMode { OneBox, OneBoxLowered, Rest };
 // none, the till's beat held past the stale time or stamped by a clock far behind while the back
 // office writes an 出款, and the handover.
 enum class DrawerMode { TillOut, BackOffice, BackOfficeNamed, Held, ClockBehind, Handover };
+// The stock steps: a loss, an overflow, a transfer or a stocktake of one batch saved (approved at once when the step says
+// so), or an earlier one of them approved while pending or taken back while approved.
+enum class StockMode { Loss, Overflow, Transfer, Count, Toggle };
+// The member desk's steps on the sequence's card: stored value topped up or taken out, moved to the
+// second card, a gift redeemed for points, a redeemed line taken back.
+enum class MemberMode { TopUp, TakeOut, Transfer, Redeem, Unredeem };
 
 struct Step {
     StepKind kind = StepKind::Ticket;
@@ -56,6 +65,8 @@ struct Step {
     Edit edit = Edit::Unchanged;
     TillMode till = TillMode::OneBox;
     DrawerMode drawer = DrawerMode::TillOut;
+    StockMode stock = StockMode::Loss;
+    MemberMode desk = MemberMode::TopUp;
     int target = 0;           // which document (counted among those the step may act on)
     int line = 0;             // which of its lines
     bool dropLine = false, lowerQty = false, lowerPrice = false;  // a whole return's changes
@@ -70,6 +81,21 @@ struct Sequence {
 };
 
 // ---- The model: the counter's arithmetic ----
+
+// The sequence's two warehouses: every trade document uses the first.
+constexpr int kWarehouses = 2;
+
+// A loss, overflow or transfer: one goods, one batch, from one warehouse (into the other).
+struct StockDoc {
+    StockMode mode = StockMode::Loss;
+    QString number;
+    int goods = 0;
+    double qty = 0;  // a stocktake: what the count found over the book quantity it showed (below: negative)
+    int from = 0;  // the warehouse written off, found over, sent from or counted
+    bool approved = false;
+    // What it moves in a warehouse, once approved.
+    double moves(int warehouse) const;
+};
 
 enum class DocType { Ticket, TillReturn, Sale, Return, Receipt, PurchaseReturn };
 bool isReturn(DocType t);
@@ -125,6 +151,21 @@ struct Model {
     bool shiftOpen = false;
     double drawerEntries = 0;
     std::vector<std::string> log;  // what the steps did, as the failure shows it
+    std::vector<StockDoc> stockDocs;
+    // The member desk: what it moved of each card's stored value (the sequence's card, the second)
+    // and of the cash journal; the gift lines redeemed, each with its points and whether taken back.
+    std::array<double, 2> stored{};
+    double deskCash = 0;
+    struct Redeemed {
+        qint64 line = 0;
+        double qty = 0, points = 0;
+        bool back = false;
+    };
+    std::vector<Redeemed> redeemed;
+    double pointsRedeemed() const;
+    // An approved stocktake stands: the stocktake fence keeps what came before it approved.
+    bool fenced() const;
+    double giftsOut() const;
 
     double unit() const { return decimals == 0 ? 1.0 : 0.01; }
     // What the source's approved returns took of its line.
@@ -139,6 +180,11 @@ struct Books {
     double cash = 0;
     std::map<QString, double> partner;  // balances
     std::vector<double> stock, batches, book;  // per goods: jxc_kcsp kc_sl, Σ jxc_tkc, kc_zsl
+    // Per goods and warehouse the same figures; per goods jxc_goods.g_kc.
+    std::vector<std::array<double, kWarehouses>> whStock, whBatches, whBook;
+    std::vector<double> goodsTotal;
+    std::array<double, 2> stored{};  // the two cards' stored value
+    double giftStock = 0, giftBatches = 0, giftTotal = 0;  // the gift goods' kc_sl, Σ jxc_tkc, g_kc
     double points = 0, spend = 0, visits = 0;
 };
 

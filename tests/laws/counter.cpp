@@ -5,6 +5,10 @@ namespace laws {
 Counter::Counter(const Sequence& seq, int serial, int tillMark) : m_seq(seq), m_mark(tillMark)
 {
     m_today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    // The second warehouse, which the stock steps send goods to and from.
+    execSql(QStringLiteral("insert into jxc_ckxx (ck_sn,ck_name,ck_asn) select ?,'分仓库','100001,' where not exists "
+                           "(select 1 from jxc_ckxx where ck_sn=?)"),
+            {kSecondWarehouse, kSecondWarehouse});
     m_model.decimals = seq.decimals;
     m_model.spread = seq.spread;
     csPosfkws = QString::number(seq.decimals);
@@ -18,7 +22,8 @@ Counter::Counter(const Sequence& seq, int serial, int tillMark) : m_seq(seq), m_
         execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_sptm,g_jm,dw_name,g_sj,g_lsj,g_jy,g_dzll,g_pjjj,g_kc,g_cgpl,g_xspl) "
                                "values (?,?,?,'','盒',?,?,0,1,5,0,0,0)"),
                 {g, QStringLiteral("药品") + g, code, kPrices[i], kPrices[i] + 2});
-        execSql(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj,kc_xssl) values (?,?,0,0,5,0)"), {g, kWarehouse});
+        for (int w = 0; w < kWarehouses; ++w)
+            execSql(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj,kc_xssl) values (?,?,0,0,5,0)"), {g, warehouseCode(w)});
         const auto batch = [&](const char* ph, const char* yxq, double sl) {
             execSql(QStringLiteral("insert into jxc_tkc (g_sn,ck_sn,t_ph,t_scrq,t_yxq,t_mjph,t_sl,t_jhrq) values (?,?,?,'2025-01-01',?,'',?,'2025-01-01')"),
                     {g, kWarehouse, QLatin1String(ph), QLatin1String(yxq), sl});
@@ -49,7 +54,25 @@ Counter::Counter(const Sequence& seq, int serial, int tillMark) : m_seq(seq), m_
     if (const MemberOutcome o = addMember(f); !o.ok())
         throw Stuck("member: " + o.message.toStdString());
     m_e.card = f.card;
+    MemberForm second = f;
+    second.card = QStringLiteral("HY%1B").arg(serial);
+    second.name = QStringLiteral("会员%1乙").arg(serial);
+    if (const MemberOutcome o = addMember(second); !o.ok())
+        throw Stuck("second member: " + o.message.toStdString());
+    m_e.cards = {f.card, second.card};
+    for (const QString& c : m_e.cards)
+        m_e.members << getSqlValue(QStringLiteral("select hy_sn from jxc_hyxx where hy_bh=?"), {c});
+    // A gift of 10 points a unit with 20 in stock, redeemed at the member desk.
+    m_e.gift = QString::number(69000000 + serial);
+    execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_kc,g_pjjj,g_jy,g_iszp,g_sy,g_zpjf,gc_sn,gc_cid) "
+                           "values (?,?,'ZP','个',20,2,0,1,1,10,'1000',2)"),
+            {m_e.gift, QStringLiteral("赠品") + m_e.gift});
+    execSql(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj,kc_xssl) values (?,?,20,20,2,0)"), {m_e.gift, kWarehouse});
+    execSql(QStringLiteral("insert into jxc_tkc (g_sn,ck_sn,t_ph,t_yxq,t_mjph,t_scrq,t_jhrq,t_sl) values (?,?,'','0000-00','','','2026-01-01',20)"),
+            {m_e.gift, kWarehouse});
     m_e.walkIn = QStringLiteral("100001");
+    for (int w = 0; w < kWarehouses; ++w)
+        m_e.warehouses << warehouseCode(w);
     m_opening = readBooks(m_e);
 }
 
@@ -86,6 +109,8 @@ void Counter::run()
         case StepKind::PurchaseReturn: purchaseReturn(s); break;
         case StepKind::Notice: notice(s); break;
         case StepKind::Drawer: drawer(s); break;
+        case StepKind::Stock: stock(s); break;
+        case StepKind::Member: desk(s); break;
         default: note("   (not drawn in this build)"); break;
         }
         ++m_steps;

@@ -37,6 +37,7 @@
 namespace laws {
 
 inline const QString kWarehouse = QStringLiteral("100001");
+inline const QString kSecondWarehouse = QStringLiteral("100003");
 inline const QString kHandler = QStringLiteral("1001");
 inline const QString kCash = QStringLiteral("现金");
 // The goods every sequence sells, each its own code: prices as the shelf shows them.
@@ -172,5 +173,8 @@ double setHeader(Doc& d, Header& h, const Step& s, const QString& partner, const
     d.partIsWhole = d.pricedAtPaid;
     return total;
 }
+
+// The code of the sequence's warehouse w (0 the trade documents' own, 1 the second).
+const QString& warehouseCode(int w);
 
 }  // namespace laws

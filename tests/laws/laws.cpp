@@ -62,6 +62,7 @@ void cashJournal(const Model& m, const Books& opening, const Books& now)
     for (const Doc& d : m.docs)
         if (d.exists && d.approved)
             expected += sign(d.type) * d.paid;
+    expected += m.deskCash;
     expectNear("cashJournal", "the cash journal's change", expected, now.cash - opening.cash);
 }
 
@@ -88,11 +89,62 @@ void stockFollowsGoods(const Model& m, const Entities& e, const Books& opening, 
                 for (const Line& l : d.lines)
                     if (l.goods == g)
                         expected -= sign(d.type) * l.qty;
+        for (const StockDoc& d : m.stockDocs)
+            if (d.goods == g)
+                for (int w = 0; w < kWarehouses; ++w)
+                    expected += d.moves(w);
         const std::string goods = "goods " + e.goods[g].toStdString();
         expectNear("stockFollowsGoods", goods + " stock", expected, now.stock[g] - opening.stock[g], 1e-6);
         expectNear("stockFollowsGoods", goods + " book stock", expected, now.book[g] - opening.book[g], 1e-6);
         expectNear("stockFollowsGoods", goods + " batches", expected, now.batches[g] - opening.batches[g], 1e-6);
     }
+}
+
+// Per goods and warehouse the stock, book stock and batches move by what the documents of that
+// warehouse moved; the trade documents all use the first.
+void stockPerWarehouse(const Model& m, const Entities& e, const Books& opening, const Books& now)
+{
+    for (int g = 0; g < int(e.goods.size()); ++g)
+        for (int w = 0; w < kWarehouses; ++w) {
+            double expected = 0;
+            if (w == 0)
+                for (const Doc& d : m.docs)
+                    if (d.exists && d.approved)
+                        for (const Line& l : d.lines)
+                            if (l.goods == g)
+                                expected -= sign(d.type) * l.qty;
+            for (const StockDoc& d : m.stockDocs)
+                if (d.goods == g)
+                    expected += d.moves(w);
+            const std::string where = "goods " + e.goods[g].toStdString() + " in warehouse " + e.warehouses.value(w).toStdString();
+            expectNear("stockPerWarehouse", where + ": stock", expected, now.whStock[g][w] - opening.whStock[g][w], 1e-6);
+            expectNear("stockPerWarehouse", where + ": book stock", expected, now.whBook[g][w] - opening.whBook[g][w], 1e-6);
+            expectNear("stockPerWarehouse", where + ": batches", expected, now.whBatches[g][w] - opening.whBatches[g][w], 1e-6);
+        }
+}
+
+// Each card's stored value moves by what the member desk topped up, took out or moved, no more.
+void storedValuePerCard(const Model& m, const Entities& e, const Books& opening, const Books& now)
+{
+    for (int c = 0; c < 2; ++c)
+        expectNear("storedValuePerCard", "card " + e.cards.value(c).toStdString() + "'s stored value change", m.stored[c], now.stored[c] - opening.stored[c]);
+}
+
+// The gift goods leave stock (its row, its batches, its total) by the gifts redeemed and not taken back.
+void giftsLeaveStock(const Model& m, const Books& opening, const Books& now)
+{
+    const double out = m.giftsOut();
+    expectNear("giftsLeaveStock", "the gift's stock change", -out, now.giftStock - opening.giftStock, 1e-6);
+    expectNear("giftsLeaveStock", "the gift's batches change", -out, now.giftBatches - opening.giftBatches, 1e-6);
+    expectNear("giftsLeaveStock", "the gift's total change", -out, now.giftTotal - opening.giftTotal, 1e-6);
+}
+
+// A goods' total stock (jxc_goods.g_kc) is the sum of its warehouses' stock.
+void goodsTotalIsItsWarehouses(const Entities& e, const Books& now)
+{
+    for (int g = 0; g < int(e.goods.size()); ++g)
+        expectNear("goodsTotalIsItsWarehouses", "goods " + e.goods[g].toStdString() + " g_kc against its stock rows", now.stock[g],
+                   now.goodsTotal[g], 1e-6);
 }
 
 // A source and its returns: never more back than it took; each return at most its lines (plus a
@@ -161,7 +213,9 @@ void nothingForNothing(const Model& m)
 // A member card never falls below its opening, and is back there once every ticket of it came back.
 void memberCard(const Model& m, const Books& opening, const Books& now)
 {
-    expectAtMost("memberCard", "points fall below the opening (opening minus now)", 0, opening.points - now.points);
+    // Gifts redeemed take their points off; nothing else takes points below the opening.
+    const double redeemed = m.pointsRedeemed();
+    expectAtMost("memberCard", "points fall below the opening less the gifts redeemed (opening minus now)", redeemed, opening.points - now.points);
     expectAtMost("memberCard", "spend falls below the opening (opening minus now)", 0, opening.spend - now.spend);
     expectAtMost("memberCard", "visits fall below the opening (opening minus now)", 0, opening.visits - now.visits);
     bool any = false;
@@ -177,7 +231,7 @@ void memberCard(const Model& m, const Books& opening, const Books& now)
     }
     if (!any)
         return;
-    expectNear("memberCard", "points once every member ticket came back", opening.points, now.points, 1e-6);
+    expectNear("memberCard", "points once every member ticket came back", opening.points - redeemed, now.points, 1e-6);
     expectNear("memberCard", "spend once every member ticket came back", opening.spend, now.spend);
     expectNear("memberCard", "visits once every member ticket came back", opening.visits, now.visits, 1e-6);
 }
@@ -255,6 +309,23 @@ Books readBooks(const Entities& e)
         b.stock.push_back(value(QStringLiteral("select coalesce(sum(kc_sl),0) from jxc_kcsp where g_sn=?"), {g}));
         b.book.push_back(value(QStringLiteral("select coalesce(sum(kc_zsl),0) from jxc_kcsp where g_sn=?"), {g}));
         b.batches.push_back(value(QStringLiteral("select coalesce(sum(t_sl),0) from jxc_tkc where g_sn=?"), {g}));
+        b.goodsTotal.push_back(value(QStringLiteral("select coalesce(g_kc,0) from jxc_goods where g_sn=?"), {g}));
+        auto& stock = b.whStock.emplace_back();
+        auto& book = b.whBook.emplace_back();
+        auto& batches = b.whBatches.emplace_back();
+        for (int w = 0; w < kWarehouses; ++w) {
+            const QVariantList p{g, e.warehouses.value(w)};
+            stock[w] = value(QStringLiteral("select coalesce(sum(kc_sl),0) from jxc_kcsp where g_sn=? and ck_sn=?"), p);
+            book[w] = value(QStringLiteral("select coalesce(sum(kc_zsl),0) from jxc_kcsp where g_sn=? and ck_sn=?"), p);
+            batches[w] = value(QStringLiteral("select coalesce(sum(t_sl),0) from jxc_tkc where g_sn=? and ck_sn=?"), p);
+        }
+    }
+    for (int c = 0; c < 2 && c < e.cards.size(); ++c)
+        b.stored[c] = value(QStringLiteral("select coalesce(hy_zhje,0) from jxc_hyxx where hy_bh=?"), {e.cards[c]});
+    if (!e.gift.isEmpty()) {
+        b.giftStock = value(QStringLiteral("select coalesce(sum(kc_sl),0) from jxc_kcsp where g_sn=?"), {e.gift});
+        b.giftBatches = value(QStringLiteral("select coalesce(sum(t_sl),0) from jxc_tkc where g_sn=?"), {e.gift});
+        b.giftTotal = value(QStringLiteral("select coalesce(g_kc,0) from jxc_goods where g_sn=?"), {e.gift});
     }
     QSqlQuery& q = openSelect(QStringLiteral("select hy_jf,hy_zje,hy_cs from jxc_hyxx where hy_bh=?"), {e.card});
     if (q.next()) {
@@ -272,6 +343,10 @@ void checkLaws(const Model& m, const Entities& e, const Books& opening)
     cashJournal(m, opening, now);
     partnerBalances(m, e, opening, now);
     stockFollowsGoods(m, e, opening, now);
+    stockPerWarehouse(m, e, opening, now);
+    goodsTotalIsItsWarehouses(e, now);
+    storedValuePerCard(m, e, opening, now);
+    giftsLeaveStock(m, opening, now);
     returnsWithinSource(m);
     returnOfNoSourceAtItsLines(m);
     nothingForNothing(m);

@@ -25,6 +25,9 @@ struct Stuck : std::runtime_error {
 struct Entities {
     QStringList goods, barcodes;
     QString customer, walkIn, supplier, card;
+    QStringList cards, members;  // the sequence's card and a second, their card numbers and member codes
+    QString gift;                // a goods redeemed for points
+    QStringList warehouses;  // the trade documents' warehouse first, then the second
 };
 
 // The supplier as the model and the books name it beside the customers.

@@ -193,8 +193,9 @@ void Counter::unapprove(const Step& s)
     const std::map<std::string, double> before = documentFigures(d, m_e);
     const DocOutcome o = unapproveDocument(kindOf(d), d.number, {.answeredAll = true});
     if (o.result != DocResult::Done) {
-        // A source its returns name keeps its approval; anything else may be taken back.
-        if (m_model.returnsOf(di, true) == 0)
+        // A source its returns name keeps its approval, and so does what an approved stocktake
+        // counted after it; anything else may be taken back.
+        if (m_model.returnsOf(di, true) == 0 && !m_model.fenced())
             noDeadEnd("取消审核 of " + d.number.toStdString(), true, o.message.isEmpty() ? QStringLiteral("(refused without a text)") : o.message);
         refusedWithAText("取消审核 of " + d.number.toStdString(), o.message);
         note("   refused: " + o.message.toStdString());

@@ -65,7 +65,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped)
     std::vector<std::pair<std::size_t, StepKind>> weights = {
         {4, StepKind::Ticket},    {4, StepKind::TillReturn}, {3, StepKind::Sale},       {5, StepKind::Approve},
         {4, StepKind::Unapprove}, {6, StepKind::LineEdit},   {3, StepKind::WholeReturn}, {2, StepKind::Receipt},
-        {2, StepKind::PurchaseReturn}, {1, StepKind::Notice}, {3, StepKind::Drawer},
+        {2, StepKind::PurchaseReturn}, {1, StepKind::Notice}, {3, StepKind::Drawer}, {3, StepKind::Stock}, {3, StepKind::Member},
     };
     std::vector<StepKind> kinds;
     for (const auto& [w, k] : weights)
@@ -91,6 +91,17 @@ rc::Gen<Step> genStep(const QSet<int>& skipped)
             s.drawer = *rc::gen::element(DrawerMode::TillOut, DrawerMode::BackOffice, DrawerMode::BackOfficeNamed, DrawerMode::Held,
                                          DrawerMode::ClockBehind, DrawerMode::Handover);
             s.percent = *rc::gen::inRange(1, 100);
+            break;
+        case StepKind::Member:
+            s.desk = *rc::gen::element(MemberMode::TopUp, MemberMode::TakeOut, MemberMode::Transfer, MemberMode::Redeem, MemberMode::Redeem,
+                                       MemberMode::Unredeem);
+            s.percent = *rc::gen::inRange(1, 100);
+            break;
+        case StepKind::Stock:
+            s.stock = *rc::gen::element(StockMode::Loss, StockMode::Overflow, StockMode::Transfer, StockMode::Transfer, StockMode::Count, StockMode::Toggle,
+                                        StockMode::Toggle);
+            s.percent = *rc::gen::inRange(0, 100);
+            s.approveNow = *rc::gen::inRange(0, 2) == 1;
             break;
         case StepKind::Notice:
             s.picks = *rc::gen::container<std::vector<Pick>>(*rc::gen::inRange<std::size_t>(1, 3), genPick(true));

@@ -1,0 +1,151 @@
+#include "core/doc/approval.h"
+#include "core/ledger/poststock.h"
+#include "stock/bsbyrules.h"
+#include "stock/kcdbrules.h"
+#include "stock/kcpdrules.h"
+#include "tests/laws/counterkit.h"
+
+namespace laws {
+
+namespace {
+
+// The batch every sequence's goods keep in both warehouses.
+const char* const kBatch = "A1";
+
+const StockPostingKind& postingOf(StockMode m)
+{
+    return m == StockMode::Loss ? lossPosting() : m == StockMode::Overflow ? overflowPosting() : transferPosting();
+}
+
+double batchStock(const QString& gSn, const QString& ckSn)
+{
+    return value(QStringLiteral("select coalesce(sum(t_sl),0) from jxc_tkc where g_sn=? and ck_sn=? and t_ph=?"),
+                 {gSn, ckSn, QLatin1String(kBatch)});
+}
+
+}  // namespace
+
+const QString& warehouseCode(int w)
+{
+    static const QString codes[kWarehouses] = {kWarehouse, kSecondWarehouse};
+    return codes[w];
+}
+
+// ---- Stock ----
+
+void Counter::stock(const Step& s)
+{
+    if (s.stock == StockMode::Toggle) {
+        std::vector<int> docs;
+        for (int i = 0; i < int(m_model.stockDocs.size()); ++i)
+            docs.push_back(i);
+        if (docs.empty()) {
+            note("   no stock document yet");
+            return;
+        }
+        StockDoc& d = m_model.stockDocs[docs[s.target % docs.size()]];
+        DocOutcome o;
+        if (d.mode == StockMode::Count) {
+            // A stocktake is approved and taken back behind its own fence, which may refuse with a text.
+            o.message = d.approved ? reverseStocktake(d.number) : approveStocktake(d.number);
+            o.result = o.message.isEmpty() ? DocResult::Done : DocResult::Refused;
+            if (!o.message.isEmpty()) {
+                refusedWithAText(d.number.toStdString(), o.message);
+                note("   " + d.number.toStdString() + " refused: " + o.message.toStdString());
+                return;
+            }
+        } else {
+            o = d.approved ? unapproveStockDoc(postingOf(d.mode), d.number, {.answeredAll = true})
+                           : approveStockDoc(postingOf(d.mode), d.number, {.answeredAll = true});
+        }
+        // Taking back an overflow whose goods have left again, or approving a loss or transfer its
+        // batch no longer holds, is refused with a text; anything else goes through.
+        const double left = batchStock(m_e.goods[d.goods], warehouseCode(d.from));
+        const bool mayBeShort = (d.approved && d.mode == StockMode::Overflow) || (!d.approved && d.mode != StockMode::Overflow);
+        const bool shortOf = mayBeShort && left < d.qty - 1e-9;
+        if (o.result != DocResult::Done) {
+            if (!shortOf && !(d.approved && m_model.fenced()))
+                noDeadEnd(std::string(d.approved ? "取消审核 of " : "approval of ") + d.number.toStdString(), true, o.message);
+            refusedWithAText(d.number.toStdString(), o.message);
+            note("   " + d.number.toStdString() + " refused: " + o.message.toStdString());
+            return;
+        }
+        d.approved = !d.approved;
+        note("   " + d.number.toStdString() + (d.approved ? " approved" : " taken back"));
+        return;
+    }
+
+    StockDoc d;
+    d.mode = s.stock;
+    d.goods = s.line % 3;
+    d.qty = s.percent % 5 + 1;
+    d.from = s.stock == StockMode::Transfer || s.stock == StockMode::Count ? s.target % 2 : 0;
+    const QString& gSn = m_e.goods[d.goods];
+    const QString ck = warehouseCode(d.from);
+    if (s.stock == StockMode::Count) {
+        // The clerk counts the batch the picker shows at its book quantity, a few boxes off.
+        const double book = batchStock(gSn, ck);
+        const double counted = std::max(0.0, book + s.percent % 5 - 2);
+        if (value(QStringLiteral("select count(*) from jxc_tkc where g_sn=? and ck_sn=? and t_ph=?"), {gSn, ck, QLatin1String(kBatch)}) < 1) {
+            note("   no such batch in warehouse " + std::to_string(d.from));
+            return;
+        }
+        d.qty = counted - book;
+        csShdj = s.approveNow ? QStringLiteral("1") : QStringLiteral("0");
+        addStocktakeBasketRow({gSn, QLatin1String(kBatch), QStringLiteral("2099-06"), QStringLiteral("2025-01-01"), {}, book, counted}, ck);
+        const QString n = confirmStocktakeBasket(docOpeningNumber(stocktakeKind()), m_today, false);
+        if (const QString r = stocktakeSaveRefusal(1, n, m_today); !r.isEmpty()) {
+            refusedWithAText("saving " + n.toStdString(), r);
+            note("   refused: " + r.toStdString());
+            csShdj = QStringLiteral("0");
+            return;
+        }
+        d.number = saveStocktake(n, docEntryFigures(stocktakeKind(), n), {ck, m_today, kHandler, {}});
+        csShdj = QStringLiteral("0");
+        d.approved = s.approveNow;
+        note("   " + d.number.toStdString() + ": counted " + money(counted) + " against " + money(book) + (d.approved ? ", approved" : ""));
+        m_model.stockDocs.push_back(d);
+        return;
+    }
+    if (s.stock != StockMode::Overflow) {
+        const double left = batchStock(gSn, ck);
+        if (left < 1) {
+            note("   nothing of it in warehouse " + std::to_string(d.from));
+            return;
+        }
+        d.qty = std::min(d.qty, left);
+    }
+    csShdj = s.approveNow ? QStringLiteral("1") : QStringLiteral("0");
+    if (s.stock == StockMode::Transfer) {
+        const QString shown = docOpeningNumber(transferKind());
+        TransferLine l;
+        l.gSn = gSn;
+        l.sl = d.qty;
+        l.dwName = QStringLiteral("盒");
+        l.dj = 5;
+        l.sj = kPrices[d.goods];
+        l.ph = QLatin1String(kBatch);
+        l.yxq = QStringLiteral("2099-06");
+        l.scrq = QStringLiteral("2025-01-01");
+        addTransferBasketRow(l);
+        const QString n = confirmTransferBasket(shown, m_today, false);
+        const int to = 1 - d.from;
+        const TransferHeader h{ck, {}, warehouseCode(to), {}, m_today, kHandler, QStringLiteral("默认员工"), {}};
+        d.number = saveTransfer(n, docEntryFigures(transferKind(), n), h);
+    } else {
+        const DocKind& k = bsbyKind(s.stock == StockMode::Loss);
+        const QString shown = docOpeningNumber(k);
+        addBsbyBasketRow({gSn, d.qty, {}, QLatin1String(kBatch), {}, QStringLiteral("2025-01-01"), QStringLiteral("2099-06")});
+        const QString n = confirmBsbyBasket(k, shown, m_today, false);
+        const BsbyHeader h{ck, QStringLiteral("主仓库"), kHandler, QStringLiteral("默认员工"), m_today, {}};
+        if (const QString r = bsbySaveRefusal(1, h); !r.isEmpty())
+            noDeadEnd("saving " + n.toStdString(), true, r);
+        d.number = saveBsby(k, n, docEntryFigures(k, n), h);
+    }
+    csShdj = QStringLiteral("0");
+    d.approved = s.approveNow;
+    note("   " + d.number.toStdString() + ": " + money(d.qty) + " of goods " + std::to_string(d.goods) + (d.approved ? ", approved" : ""));
+    m_model.stockDocs.push_back(d);
+}
+
+}  // namespace laws
