@@ -40,6 +40,7 @@ private:
     void notice(const Step& s);
     void drawer(const Step& s);
     void stock(const Step& s);
+    void split(const Step& s, StockDoc d);
     void desk(const Step& s);
 
     // The documents a step may act on, by type and state.

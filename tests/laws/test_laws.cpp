@@ -98,7 +98,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped)
             s.percent = *rc::gen::inRange(1, 100);
             break;
         case StepKind::Stock:
-            s.stock = *rc::gen::element(StockMode::Loss, StockMode::Overflow, StockMode::Transfer, StockMode::Transfer, StockMode::Count, StockMode::Toggle,
+            s.stock = *rc::gen::element(StockMode::Loss, StockMode::Overflow, StockMode::Transfer, StockMode::Transfer, StockMode::Count, StockMode::Split, StockMode::Bundle, StockMode::Toggle,
                                         StockMode::Toggle);
             s.percent = *rc::gen::inRange(0, 100);
             s.approveNow = *rc::gen::inRange(0, 2) == 1;
