@@ -20,6 +20,7 @@ const char* stepName(StepKind k)
     case StepKind::Drawer: return "drawer";
     case StepKind::Stock: return "stock";
     case StepKind::Member: return "member desk";
+    case StepKind::Plan: return "purchase plan";
     case StepKind::Count: break;
     }
     return "?";
@@ -69,6 +70,7 @@ void show(const Step& s, std::ostream& os)
     case StepKind::Notice: showPicks(s.picks, os); break;
     case StepKind::Sale:
     case StepKind::Receipt:
+    case StepKind::Plan:
         showPicks(s.picks, os);
         os << ", " << payName(s.pay);
         if (s.pay == Pay::Part)

@@ -26,6 +26,7 @@ enum class StepKind {
     PurchaseReturn,  // a purchase return of a receipt, whole or in part
     Notice,          // a 销售退货通知单 approved and imported into a return saved pending
     Drawer,          // cash in or out of the till's drawer, a till held up or stamping by another clock, 交班
+    Plan,            // a purchase plan approved and imported into a receipt saved pending
     Member,          // a stored-value top-up (also negative) or transfer, a gift redeemed for points or its line taken back
     Stock,           // 报损, 报溢 or a transfer between the two warehouses, approved or not; or one of them approved or taken back
     Count

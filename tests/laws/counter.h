@@ -36,6 +36,7 @@ private:
     void lineEdit(const Step& s);
     void wholeReturn(const Step& s);
     void receipt(const Step& s);
+    void plan(const Step& s);
     void purchaseReturn(const Step& s);
     void notice(const Step& s);
     void drawer(const Step& s);

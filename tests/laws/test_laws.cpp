@@ -65,7 +65,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped)
     std::vector<std::pair<std::size_t, StepKind>> weights = {
         {4, StepKind::Ticket},    {4, StepKind::TillReturn}, {3, StepKind::Sale},       {5, StepKind::Approve},
         {4, StepKind::Unapprove}, {6, StepKind::LineEdit},   {3, StepKind::WholeReturn}, {2, StepKind::Receipt},
-        {2, StepKind::PurchaseReturn}, {1, StepKind::Notice}, {3, StepKind::Drawer}, {3, StepKind::Stock}, {3, StepKind::Member},
+        {2, StepKind::PurchaseReturn}, {1, StepKind::Notice}, {3, StepKind::Drawer}, {3, StepKind::Stock}, {3, StepKind::Member}, {2, StepKind::Plan},
     };
     std::vector<StepKind> kinds;
     for (const auto& [w, k] : weights)
@@ -108,6 +108,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped)
             break;
         case StepKind::Sale:
         case StepKind::Receipt:
+        case StepKind::Plan:
             s.picks = *rc::gen::container<std::vector<Pick>>(*rc::gen::inRange<std::size_t>(1, 4), genPick(true));
             s.pay = *rc::gen::element(Pay::Whole, Pay::Part, Pay::Account);
             s.percent = *rc::gen::inRange(10, 100);
