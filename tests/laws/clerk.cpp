@@ -20,6 +20,7 @@ const char* stepName(StepKind k)
     case StepKind::Drawer: return "drawer";
     case StepKind::Stock: return "stock";
     case StepKind::Member: return "member desk";
+    case StepKind::Plan: return "purchase plan";
     case StepKind::Count: break;
     }
     return "?";
@@ -69,6 +70,7 @@ void show(const Step& s, std::ostream& os)
     case StepKind::Notice: showPicks(s.picks, os); break;
     case StepKind::Sale:
     case StepKind::Receipt:
+    case StepKind::Plan:
         showPicks(s.picks, os);
         os << ", " << payName(s.pay);
         if (s.pay == Pay::Part)
@@ -106,7 +108,9 @@ void show(const Step& s, std::ostream& os)
         case StockMode::Loss: os << ": 报损 g" << s.line % 3 << "×" << s.percent % 5 + 1; break;
         case StockMode::Overflow: os << ": 报溢 g" << s.line % 3 << "×" << s.percent % 5 + 1; break;
         case StockMode::Transfer: os << ": transfer g" << s.line % 3 << "×" << s.percent % 5 + 1 << " from warehouse " << s.target % 2; break;
- case StockMode::Count: os << ": stocktake of g" << s.line % 3 << " in warehouse " << s.target % 2 << ", counted " << s.percent % 5 - 2 << " off the book"; break;
+        case StockMode::Split: os << ": split of g" << s.line % 3 << "×" << s.percent % 5 + 1 << " into g" << (s.line + 1) % 3; break;
+        case StockMode::Bundle: os << ": bundle of g" << (s.line + 1) % 3 << "×" << s.percent % 5 + 1 << " into g" << s.line % 3; break;
+        case StockMode::Count: os << ": stocktake of g" << s.line % 3 << " in warehouse " << s.target % 2 << ", counted " << s.percent % 5 - 2 << " off the book"; break;
         case StockMode::Toggle: os << ": stock document #" << s.target << " approved or taken back"; break;
         }
         os << (s.approveNow ? ", approved on saving" : "");
@@ -132,15 +136,18 @@ void show(const Step& s, std::ostream& os)
     }
 }
 
-double StockDoc::moves(int warehouse) const
+double StockDoc::moves(int g, int warehouse, bool approvedOrNot) const
 {
-    if (!approved)
+    if ((!approved && !approvedOrNot) || warehouse < 0)
         return 0;
+    const double own = g == goods ? qty : 0, theOther = g == other ? otherQty : 0;
     switch (mode) {
-    case StockMode::Loss: return warehouse == from ? -qty : 0;
+    case StockMode::Loss: return warehouse == from ? -own : 0;
     case StockMode::Overflow:
-    case StockMode::Count: return warehouse == from ? qty : 0;
-    case StockMode::Transfer: return warehouse == from ? -qty : qty;
+    case StockMode::Count: return warehouse == from ? own : 0;
+    case StockMode::Transfer: return warehouse == from ? -own : own;
+    case StockMode::Split: return warehouse == from ? theOther - own : 0;
+    case StockMode::Bundle: return warehouse == from ? own - theOther : 0;
     case StockMode::Toggle: break;
     }
     return 0;

@@ -26,6 +26,7 @@ enum class StepKind {
     PurchaseReturn,  // a purchase return of a receipt, whole or in part
     Notice,          // a 销售退货通知单 approved and imported into a return saved pending
     Drawer,          // cash in or out of the till's drawer, a till held up or stamping by another clock, 交班
+    Plan,            // a purchase plan approved and imported into a receipt saved pending
     Member,          // a stored-value top-up (also negative) or transfer, a gift redeemed for points or its line taken back
     Stock,           // 报损, 报溢 or a transfer between the two warehouses, approved or not; or one of them approved or taken back
     Count
@@ -46,9 +47,10 @@ enum class TillMode { OneBox, OneBoxLowered, Rest };
 // none, the till's beat held past the stale time or stamped by a clock far behind while the back
 // office writes an 出款, and the handover.
 enum class DrawerMode { TillOut, BackOffice, BackOfficeNamed, Held, ClockBehind, Handover };
-// The stock steps: a loss, an overflow, a transfer or a stocktake of one batch saved (approved at once when the step says
+// The stock steps: a loss, an overflow, a transfer, a stocktake of one batch, a split of one goods
+// into another or a bundle of one into another saved (approved at once when the step says
 // so), or an earlier one of them approved while pending or taken back while approved.
-enum class StockMode { Loss, Overflow, Transfer, Count, Toggle };
+enum class StockMode { Loss, Overflow, Transfer, Count, Split, Bundle, Toggle };
 // The member desk's steps on the sequence's card: stored value topped up or taken out, moved to the
 // second card, a gift redeemed for points, a redeemed line taken back.
 enum class MemberMode { TopUp, TakeOut, Transfer, Redeem, Unredeem };
@@ -92,9 +94,12 @@ struct StockDoc {
     int goods = 0;
     double qty = 0;  // a stocktake: what the count found over the book quantity it showed (below: negative)
     int from = 0;  // the warehouse written off, found over, sent from or counted
+    // A split's result or a bundle's component, and its quantity.
+    int other = -1;
+    double otherQty = 0;
     bool approved = false;
-    // What it moves in a warehouse, once approved.
-    double moves(int warehouse) const;
+    // What it moves of a goods in a warehouse once approved (`approvedOrNot` as if it were).
+    double moves(int goods, int warehouse, bool approvedOrNot = false) const;
 };
 
 enum class DocType { Ticket, TillReturn, Sale, Return, Receipt, PurchaseReturn };

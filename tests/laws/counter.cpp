@@ -111,6 +111,7 @@ void Counter::run()
         case StepKind::Drawer: drawer(s); break;
         case StepKind::Stock: stock(s); break;
         case StepKind::Member: desk(s); break;
+        case StepKind::Plan: plan(s); break;
         default: note("   (not drawn in this build)"); break;
         }
         ++m_steps;

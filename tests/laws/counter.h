@@ -36,10 +36,12 @@ private:
     void lineEdit(const Step& s);
     void wholeReturn(const Step& s);
     void receipt(const Step& s);
+    void plan(const Step& s);
     void purchaseReturn(const Step& s);
     void notice(const Step& s);
     void drawer(const Step& s);
     void stock(const Step& s);
+    void split(const Step& s, StockDoc d);
     void desk(const Step& s);
 
     // The documents a step may act on, by type and state.

@@ -90,9 +90,8 @@ void stockFollowsGoods(const Model& m, const Entities& e, const Books& opening, 
                     if (l.goods == g)
                         expected -= sign(d.type) * l.qty;
         for (const StockDoc& d : m.stockDocs)
-            if (d.goods == g)
-                for (int w = 0; w < kWarehouses; ++w)
-                    expected += d.moves(w);
+            for (int w = 0; w < kWarehouses; ++w)
+                expected += d.moves(g, w);
         const std::string goods = "goods " + e.goods[g].toStdString();
         expectNear("stockFollowsGoods", goods + " stock", expected, now.stock[g] - opening.stock[g], 1e-6);
         expectNear("stockFollowsGoods", goods + " book stock", expected, now.book[g] - opening.book[g], 1e-6);
@@ -114,8 +113,7 @@ void stockPerWarehouse(const Model& m, const Entities& e, const Books& opening, 
                             if (l.goods == g)
                                 expected -= sign(d.type) * l.qty;
             for (const StockDoc& d : m.stockDocs)
-                if (d.goods == g)
-                    expected += d.moves(w);
+                expected += d.moves(g, w);
             const std::string where = "goods " + e.goods[g].toStdString() + " in warehouse " + e.warehouses.value(w).toStdString();
             expectNear("stockPerWarehouse", where + ": stock", expected, now.whStock[g][w] - opening.whStock[g][w], 1e-6);
             expectNear("stockPerWarehouse", where + ": book stock", expected, now.whBook[g][w] - opening.whBook[g][w], 1e-6);

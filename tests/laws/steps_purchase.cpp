@@ -1,3 +1,4 @@
+#include "purchase/cgplanrules.h"
 #include "tests/laws/counterkit.h"
 
 namespace laws {
@@ -42,6 +43,77 @@ void Counter::receipt(const Step& s)
         noDeadEnd("saving the receipt", true, e.message());
     }
     note("   receipt " + d.number.toStdString() + ": lines " + money(total) + ", paid " + money(h.sfje));
+    m_model.docs.push_back(d);
+}
+
+void Counter::plan(const Step& s)
+{
+    // The plan as the clerk types it: a goods once, at the price typed (else 7.00).
+    std::map<int, Pick> picks;
+    for (const Pick& p : s.picks)
+        if (!picks.count(p.goods))
+            picks[p.goods] = p;
+    for (const auto& [g, p] : picks) {
+        PlanLineValues v;
+        v.unit = QStringLiteral("盒");
+        v.calc.p = p.cents > 0 ? p.cents / 100.0 : 7;
+        v.calc.q = p.qty;
+        v.calc.priceChanged();
+        noDeadEnd("the plan line", true, planLineRefusal(v));
+        writePlanBasketRow(0, m_e.goods[g], v);
+    }
+    int copied = 0;
+    const QString entry = copyPlanBasketToEntry(planFamily(), docOpeningNumber(cgplanKind()), m_today, &copied);
+    DocEntryHeader ph;
+    fillHeader(ph, m_e.supplier, 0, m_today);
+    QString planNumber;
+    try {
+        planNumber = savePlan(planFamily(), entry, docEntryFigures(cgplanKind(), entry), ph, true);
+    } catch (const DbError& e) {
+        noDeadEnd("approving the plan", true, e.message());
+    }
+    // Imported into a receipt, each line given a batch of its own in its line editor.
+    const SourceTaken t = copySourceLines(planIntoReceipt(), planNumber, docOpeningNumber(cgjhKind()), m_today);
+    Doc d;
+    d.type = DocType::Receipt;
+    d.partner = supplierKey(m_e);
+    int i = 0;
+    QSqlQuery& q = openSelect(QStringLiteral("select id,g_sn from jxc_jhsp where j_sn=? and g_sn<>'00000000' order by id"), {t.number});
+    std::vector<std::pair<qint64, QString>> rows;
+    while (q.next())
+        rows.emplace_back(q.value(0).toLongLong(), q.value(1).toString());
+    q.finish();
+    if (rows.size() != picks.size())
+        throw Broken("importCopiesTheSourceLines", "plan " + planNumber.toStdString() + " into " + t.number.toStdString() + ": lines",
+                     double(picks.size()), double(rows.size()));
+    for (const auto& [id, gSn] : rows) {
+        LineValues v = purchaseValues(cgjhKind(), id);
+        v.ph = QStringLiteral("P%1").arg(m_model.docs.size() * 10 + i++);
+        v.yxq = QStringLiteral("2099-12");
+        v.scrq = QStringLiteral("2025-01-01");
+        noDeadEnd("the imported receipt line", true, lineRefusal(gSn, v));
+        writeReceiptLine(id, gSn, v);
+        Line l;
+        l.id = id;
+        l.goods = goodsIndex(gSn);
+        const Pick& p = picks.at(l.goods);
+        l.qty = p.qty;
+        l.unit = p.cents > 0 ? p.cents / 100.0 : 7;
+        // What the import copied is what the clerk planned.
+        if (std::abs(v.calc.q - l.qty) > 1e-9 || std::abs(v.calc.z - l.qty * l.unit) > 0.005)
+            throw Broken("importCopiesTheSourceLines", "plan " + planNumber.toStdString() + " into " + t.number.toStdString() + ": goods "
+                                                           + gSn.toStdString() + " amount",
+                         l.qty * l.unit, v.calc.z);
+        d.lines.push_back(l);
+    }
+    CgjhHeader h;
+    const double total = setHeader(d, h, s, m_e.supplier, m_today, m_model.spread);
+    try {
+        d.number = saveCgjh(t.number, docEntryFigures(cgjhKind(), t.number), h, false);
+    } catch (const DbError& e) {
+        noDeadEnd("saving the receipt of plan " + planNumber.toStdString(), true, e.message());
+    }
+    note("   plan " + planNumber.toStdString() + " imported into " + d.number.toStdString() + ": lines " + money(total) + ", paid " + money(h.sfje));
     m_model.docs.push_back(d);
 }
 

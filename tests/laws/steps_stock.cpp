@@ -1,6 +1,7 @@
 #include "core/doc/approval.h"
 #include "core/ledger/poststock.h"
 #include "stock/bsbyrules.h"
+#include "stock/cfkbrules.h"
 #include "stock/kcdbrules.h"
 #include "stock/kcpdrules.h"
 #include "tests/laws/counterkit.h"
@@ -14,7 +15,13 @@ const char* const kBatch = "A1";
 
 const StockPostingKind& postingOf(StockMode m)
 {
-    return m == StockMode::Loss ? lossPosting() : m == StockMode::Overflow ? overflowPosting() : transferPosting();
+    switch (m) {
+    case StockMode::Loss: return lossPosting();
+    case StockMode::Overflow: return overflowPosting();
+    case StockMode::Split: return cfPosting();
+    case StockMode::Bundle: return kbPosting();
+    default: return transferPosting();
+    }
 }
 
 double batchStock(const QString& gSn, const QString& ckSn)
@@ -58,11 +65,15 @@ void Counter::stock(const Step& s)
             o = d.approved ? unapproveStockDoc(postingOf(d.mode), d.number, {.answeredAll = true})
                            : approveStockDoc(postingOf(d.mode), d.number, {.answeredAll = true});
         }
-        // Taking back an overflow whose goods have left again, or approving a loss or transfer its
-        // batch no longer holds, is refused with a text; anything else goes through.
-        const double left = batchStock(m_e.goods[d.goods], warehouseCode(d.from));
-        const bool mayBeShort = (d.approved && d.mode == StockMode::Overflow) || (!d.approved && d.mode != StockMode::Overflow);
-        const bool shortOf = mayBeShort && left < d.qty - 1e-9;
+        // Approving or taking back what would take a batch below nothing is refused with a text;
+        // anything else goes through.
+        bool shortOf = false;
+        for (int g = 0; g < int(m_e.goods.size()); ++g)
+            for (int w = 0; w < kWarehouses; ++w) {
+                const double move = d.moves(g, w, true) * (d.approved ? -1 : 1);
+                if (move < 0 && batchStock(m_e.goods[g], warehouseCode(w)) + move < -1e-9)
+                    shortOf = true;
+            }
         if (o.result != DocResult::Done) {
             if (!shortOf && !(d.approved && m_model.fenced()))
                 noDeadEnd(std::string(d.approved ? "取消审核 of " : "approval of ") + d.number.toStdString(), true, o.message);
@@ -107,6 +118,10 @@ void Counter::stock(const Step& s)
         m_model.stockDocs.push_back(d);
         return;
     }
+    if (s.stock == StockMode::Split || s.stock == StockMode::Bundle) {
+        split(s, d);
+        return;
+    }
     if (s.stock != StockMode::Overflow) {
         const double left = batchStock(gSn, ck);
         if (left < 1) {
@@ -145,6 +160,48 @@ void Counter::stock(const Step& s)
     csShdj = QStringLiteral("0");
     d.approved = s.approveNow;
     note("   " + d.number.toStdString() + ": " + money(d.qty) + " of goods " + std::to_string(d.goods) + (d.approved ? ", approved" : ""));
+    m_model.stockDocs.push_back(d);
+}
+
+void Counter::split(const Step& s, StockDoc d)
+{
+    const bool isSplitting = s.stock == StockMode::Split;
+    const DocKind& k = isSplitting ? cfKind() : kbKind();
+    d.other = (d.goods + 1) % 3;
+    const QString& gSn = m_e.goods[d.goods];
+    const QString& otherSn = m_e.goods[d.other];
+    // What leaves stock: the split's source, the bundle's component; never more than its batch.
+    const int out = isSplitting ? d.goods : d.other;
+    const double left = batchStock(m_e.goods[out], kWarehouse);
+    if (left < 1) {
+        note("   nothing of goods " + std::to_string(out) + " to take");
+        return;
+    }
+    const double q = std::min<double>(s.percent % 5 + 1, left);
+    CfkbHeader h{kWarehouse, kHandler, QStringLiteral("默认员工"), m_today, {}, gSn, isSplitting ? q : 1, cfkbHeaderCost(gSn, kWarehouse),
+                 QLatin1String(kBatch), {}, QStringLiteral("2025-01-01"), QStringLiteral("2099-06")};
+    if (const QString r = cfkbNextRefusal(k, h); !r.isEmpty()) {
+        noDeadEnd("the first page of " + std::string(isSplitting ? "a split" : "a bundle"), false, r);
+        return;
+    }
+    const double factor = splitFactor(gSn);
+    const double lineQty = isSplitting ? splitLineQuantity(q, factor) : q;
+    CfkbLine line{otherSn, kWarehouse, 5, lineQty, QLatin1String(kBatch), {}, QStringLiteral("2025-01-01"), QStringLiteral("2099-06")};
+    if (const QString r = cfkbLineRefusal(k, lineQty, batchStock(otherSn, kWarehouse)); !r.isEmpty())
+        noDeadEnd("a line of " + std::string(isSplitting ? "a split" : "a bundle"), true, r);
+    csShdj = s.approveNow ? QStringLiteral("1") : QStringLiteral("0");
+    addCfkbBasketRow(k, line);
+    const QString n = confirmCfkbBasket(k, docOpeningNumber(k), m_today, false, h.sl, factor);
+    if (const QString r = cfkbSaveRefusal(h); !r.isEmpty())
+        noDeadEnd("saving " + n.toStdString(), true, r);
+    d.number = saveCfkb(k, n, docEntryFigures(k, n), h);
+    csShdj = QStringLiteral("0");
+    // The clerk's figures: the header's quantity and the line's as typed.
+    d.qty = h.sl;
+    d.otherQty = lineQty;
+    d.approved = s.approveNow;
+    note("   " + d.number.toStdString() + ": " + money(d.qty) + " of goods " + std::to_string(d.goods) + (isSplitting ? " into " : " from ")
+         + money(d.otherQty) + " of goods " + std::to_string(d.other) + (d.approved ? ", approved" : ""));
     m_model.stockDocs.push_back(d);
 }
 

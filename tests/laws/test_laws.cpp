@@ -65,7 +65,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped)
     std::vector<std::pair<std::size_t, StepKind>> weights = {
         {4, StepKind::Ticket},    {4, StepKind::TillReturn}, {3, StepKind::Sale},       {5, StepKind::Approve},
         {4, StepKind::Unapprove}, {6, StepKind::LineEdit},   {3, StepKind::WholeReturn}, {2, StepKind::Receipt},
-        {2, StepKind::PurchaseReturn}, {1, StepKind::Notice}, {3, StepKind::Drawer}, {3, StepKind::Stock}, {3, StepKind::Member},
+        {2, StepKind::PurchaseReturn}, {1, StepKind::Notice}, {3, StepKind::Drawer}, {3, StepKind::Stock}, {3, StepKind::Member}, {2, StepKind::Plan},
     };
     std::vector<StepKind> kinds;
     for (const auto& [w, k] : weights)
@@ -98,7 +98,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped)
             s.percent = *rc::gen::inRange(1, 100);
             break;
         case StepKind::Stock:
-            s.stock = *rc::gen::element(StockMode::Loss, StockMode::Overflow, StockMode::Transfer, StockMode::Transfer, StockMode::Count, StockMode::Toggle,
+            s.stock = *rc::gen::element(StockMode::Loss, StockMode::Overflow, StockMode::Transfer, StockMode::Transfer, StockMode::Count, StockMode::Split, StockMode::Bundle, StockMode::Toggle,
                                         StockMode::Toggle);
             s.percent = *rc::gen::inRange(0, 100);
             s.approveNow = *rc::gen::inRange(0, 2) == 1;
@@ -108,6 +108,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped)
             break;
         case StepKind::Sale:
         case StepKind::Receipt:
+        case StepKind::Plan:
             s.picks = *rc::gen::container<std::vector<Pick>>(*rc::gen::inRange<std::size_t>(1, 4), genPick(true));
             s.pay = *rc::gen::element(Pay::Whole, Pay::Part, Pay::Account);
             s.percent = *rc::gen::inRange(10, 100);
