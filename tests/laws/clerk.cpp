@@ -21,6 +21,7 @@ const char* stepName(StepKind k)
     case StepKind::Stock: return "stock";
     case StepKind::Member: return "member desk";
     case StepKind::Plan: return "purchase plan";
+    case StepKind::Tender: return "tender";
     case StepKind::Count: break;
     }
     return "?";
@@ -92,6 +93,18 @@ void show(const Step& s, std::ostream& os)
             os << ": the till's clock far behind the back office's, the back office's 出款 " << s.percent << " meanwhile";
             break;
         case DrawerMode::Handover: os << ": 交班"; break;
+        }
+        break;
+    case StepKind::Tender:
+        showPicks(s.picks, os);
+        os << (s.member ? ", member" : "");
+        switch (s.tender) {
+        case TenderMode::Change: os << ": cash with " << s.percent << " over, given back as change"; break;
+        case TenderMode::Bank: os << ": bank card"; break;
+        case TenderMode::Card: os << ": the member's stored value, the rest in cash"; break;
+        case TenderMode::Split: os << ": cash " << s.percent << "%, the rest by bank card"; break;
+        case TenderMode::HoldPay: os << ": held, recalled and paid in cash"; break;
+        case TenderMode::HoldDelete: os << ": held and deleted"; break;
         }
         break;
     case StepKind::Member:
@@ -168,6 +181,15 @@ bool Model::fenced() const
         if (d.mode == StockMode::Count && d.approved)
             return true;
     return false;
+}
+
+double Model::cardPaid() const
+{
+    double p = 0;
+    for (const Doc& d : docs)
+        if (d.exists && d.approved)
+            p += d.storedPaid;
+    return p;
 }
 
 double Model::giftsOut() const

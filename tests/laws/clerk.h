@@ -26,6 +26,7 @@ enum class StepKind {
     PurchaseReturn,  // a purchase return of a receipt, whole or in part
     Notice,          // a 销售退货通知单 approved and imported into a return saved pending
     Drawer,          // cash in or out of the till's drawer, a till held up or stamping by another clock, 交班
+    Tender,          // a ticket paid by bank card, stored-value card, split tenders or with change given; or held, then recalled and paid or deleted
     Plan,            // a purchase plan approved and imported into a receipt saved pending
     Member,          // a stored-value top-up (also negative) or transfer, a gift redeemed for points or its line taken back
     Stock,           // 报损, 报溢 or a transfer between the two warehouses, approved or not; or one of them approved or taken back
@@ -53,6 +54,8 @@ enum class DrawerMode { TillOut, BackOffice, BackOfficeNamed, Held, ClockBehind,
 enum class StockMode { Loss, Overflow, Transfer, Count, Split, Bundle, Toggle };
 // The member desk's steps on the sequence's card: stored value topped up or taken out, moved to the
 // second card, a gift redeemed for points, a redeemed line taken back.
+// How the till's ticket is paid or put aside.
+enum class TenderMode { Change, Bank, Card, Split, HoldPay, HoldDelete };
 enum class MemberMode { TopUp, TakeOut, Transfer, Redeem, Unredeem };
 
 struct Step {
@@ -69,6 +72,7 @@ struct Step {
     DrawerMode drawer = DrawerMode::TillOut;
     StockMode stock = StockMode::Loss;
     MemberMode desk = MemberMode::TopUp;
+    TenderMode tender = TenderMode::Change;
     int target = 0;           // which document (counted among those the step may act on)
     int line = 0;             // which of its lines
     bool dropLine = false, lowerQty = false, lowerPrice = false;  // a whole return's changes
@@ -135,6 +139,7 @@ struct Doc {
     // At its approval: what changed hands and what it booked to its partner (a return's refund).
     double paid = 0, due = 0;
     double cut = 0;       // a ticket: what the till took off its lines (cut, 抹零)
+    double storedPaid = 0;  // a ticket: what the member's stored value paid of it, no cash
     double lowering = 0;  // a return: money the clerk took off below its lines' share
     bool member = false;
     bool touched = false;  // lines changed since it was taken back
@@ -171,6 +176,8 @@ struct Model {
     // An approved stocktake stands: the stocktake fence keeps what came before it approved.
     bool fenced() const;
     double giftsOut() const;
+    // What the approved tickets took out of the sequence's card.
+    double cardPaid() const;
 
     double unit() const { return decimals == 0 ? 1.0 : 0.01; }
     // What the source's approved returns took of its line.

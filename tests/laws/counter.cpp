@@ -112,6 +112,7 @@ void Counter::run()
         case StepKind::Stock: stock(s); break;
         case StepKind::Member: desk(s); break;
         case StepKind::Plan: plan(s); break;
+        case StepKind::Tender: tender(s); break;
         default: note("   (not drawn in this build)"); break;
         }
         ++m_steps;

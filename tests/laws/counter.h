@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "tests/laws/clerk.h"
+#include "till/pospay.h"
+#include "till/possale.h"
 #include "till/posshift.h"
 #include "tests/laws/laws.h"
 
@@ -29,6 +31,13 @@ public:
 
 private:
     void ticket(const Step& s);
+    void tender(const Step& s);
+    // The till's open sale as the clerk scans the step's goods (with its member), and the lines
+    // the screen then shows, as the model's ticket.
+    PosSale scanSale(const Step& s);
+    Doc saleOnScreen(const PosSale& sale, bool member);
+    // Pays the open sale and keeps the ticket in the model at what it received.
+    void bookTicket(Doc d, const PosPayment& p, double received);
     void tillReturn(const Step& s);
     void sale(const Step& s);
     void approve(const Step& s);

@@ -61,7 +61,7 @@ void cashJournal(const Model& m, const Books& opening, const Books& now)
     double expected = 0;
     for (const Doc& d : m.docs)
         if (d.exists && d.approved)
-            expected += sign(d.type) * d.paid;
+            expected += sign(d.type) * (d.paid - d.storedPaid);
     expected += m.deskCash;
     expectNear("cashJournal", "the cash journal's change", expected, now.cash - opening.cash);
 }
@@ -121,11 +121,13 @@ void stockPerWarehouse(const Model& m, const Entities& e, const Books& opening, 
         }
 }
 
-// Each card's stored value moves by what the member desk topped up, took out or moved, no more.
+// Each card's stored value moves by what the member desk topped up, took out or moved and what
+// the approved tickets paid with it, no more.
 void storedValuePerCard(const Model& m, const Entities& e, const Books& opening, const Books& now)
 {
     for (int c = 0; c < 2; ++c)
-        expectNear("storedValuePerCard", "card " + e.cards.value(c).toStdString() + "'s stored value change", m.stored[c], now.stored[c] - opening.stored[c]);
+        expectNear("storedValuePerCard", "card " + e.cards.value(c).toStdString() + "'s stored value change", m.stored[c] - (c == 0 ? m.cardPaid() : 0),
+                   now.stored[c] - opening.stored[c]);
 }
 
 // The gift goods leave stock (its row, its batches, its total) by the gifts redeemed and not taken back.
@@ -372,6 +374,11 @@ void approvalPaysWhatTheClerkSet(const std::string& doc, double lo, double hi, d
         throw Broken("approvalPaysWhatTheClerkSet", doc + ": what changed hands at its approval (at least)", lo, actual);
     if (actual > hi + kCent + 1e-9)
         throw Broken("approvalPaysWhatTheClerkSet", doc + ": what changed hands at its approval (at most)", hi, actual);
+}
+
+void cardPaysWhatItPaid(const std::string& doc, double before, double now)
+{
+    expectNear("cardPaysWhatItPaid", doc + ": what the member's card paid", before, now);
 }
 
 void dialogShowsWhatWasPaid(const std::string& doc, double lo, double hi, double shown)

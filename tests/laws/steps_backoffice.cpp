@@ -113,6 +113,9 @@ void Counter::approve(const Step& s)
     case Pay::Account: break;
     }
     const double cashBefore = cashOf(d.number);
+    // A ticket the member's card paid in part is paid from the card again.
+    const auto card = [&] { return value(QStringLiteral("select coalesce(hy_zhje,0) from jxc_hyxx where hy_bh=?"), {m_e.cards.value(0)}); };
+    const double cardBefore = card();
     int settle = d.settle;
     DocOutcome o;
     if (s.by == Approval::All) {
@@ -152,7 +155,13 @@ void Counter::approve(const Step& s)
         note("   refused: " + refusal.toStdString());
         return;
     }
-    const double paid = (goodsOut(d.type) ? 1 : -1) * (cashOf(d.number) - cashBefore);
+    const double fromCard = cardBefore - card();
+    const double paid = (goodsOut(d.type) ? 1 : -1) * (cashOf(d.number) - cashBefore) + fromCard;
+    // Approved again unchanged, the card pays what it paid at the till; never more than the whole.
+    if (!d.touched)
+        cardPaysWhatItPaid(what, d.storedPaid, fromCard);
+    approvalPaysWhatTheClerkSet(what + ": from the member's card", 0, std::max(paid, 0.0), fromCard);
+    d.storedPaid = fromCard;
     if (ret)
         settle = 1;  // the rest of a return stays on account, whatever the header says
     approvalPaysWhatTheClerkSet(what, lo, hi, paid);

@@ -15,7 +15,7 @@ void Counter::desk(const Step& s)
     case MemberMode::TakeOut: {
         const double signedAmount = s.desk == MemberMode::TopUp ? amount : -amount;
         // Stored value never goes below nothing: a take-out beyond the balance is refused.
-        const bool allowed = m_opening.stored[0] + m_model.stored[0] + signedAmount >= -1e-9;
+        const bool allowed = m_opening.stored[0] + m_model.stored[0] - m_model.cardPaid() + signedAmount >= -1e-9;
         const TopUpResult r = topUpMember(m_e.members[0], signedAmount, signedAmount, {Tender::Cash, signedAmount});
         noDeadEnd("top-up of " + money(signedAmount), allowed, r.message);
         if (!r.ok()) {
@@ -29,7 +29,7 @@ void Counter::desk(const Step& s)
         return;
     }
     case MemberMode::Transfer: {
-        const double balance = m_opening.stored[0] + m_model.stored[0];
+        const double balance = m_opening.stored[0] + m_model.stored[0] - m_model.cardPaid();
         const TransferResult r = transferStoredValue(m_e.members[0], m_e.cards[1], amount);
         noDeadEnd("transfer of " + money(amount), balance >= amount - 1e-9, r.message);
         if (!r.ok()) {

@@ -4,7 +4,7 @@ namespace laws {
 
 // ---- The till ----
 
-void Counter::ticket(const Step& s)
+PosSale Counter::scanSale(const Step& s)
 {
     PosSale sale;
     sale.djh = posOpeningNumber();
@@ -27,9 +27,14 @@ void Counter::ticket(const Step& s)
         const double dzl = value(QStringLiteral("select ls_dzl from jxc_lsxssp where id=?"), {id});
         noDeadEnd("a ticket line of " + std::to_string(p.qty), true, changePosLine(sale, int(id), dj, dzl, p.qty));
     }
+    return sale;
+}
+
+Doc Counter::saleOnScreen(const PosSale& sale, bool member)
+{
     Doc d;
     d.type = DocType::Ticket;
-    d.member = s.member;
+    d.member = member;
     d.tillWritten = d.tillKnows = true;
     QSqlQuery& q = openSelect(QStringLiteral("select id,g_sn,ls_zsl,ls_zje from jxc_lsxssp where ") + posLinesWhere() + QStringLiteral(" order by id"),
                               posLinesOf(sale));
@@ -42,6 +47,13 @@ void Counter::ticket(const Step& s)
         d.lines.push_back(l);
     }
     q.finish();
+    return d;
+}
+
+void Counter::ticket(const Step& s)
+{
+    const PosSale sale = scanSale(s);
+    Doc d = saleOnScreen(sale, s.member);
     const QString total = posTotal(sale);
     PosPayment p;
     p.djh = sale.djh;
@@ -53,17 +65,22 @@ void Counter::ticket(const Step& s)
     if (s.cut && m_seq.decimals == 2)
         p.ml = cents(p.due - std::floor(p.due));
     p.amount = cents(p.due - p.ml);
+    bookTicket(d, p, p.amount);
+}
+
+void Counter::bookTicket(Doc d, const PosPayment& p, double received)
+{
     const PosPostResult r = postPosSale(p);
-    noDeadEnd("the ticket's payment of " + money(p.amount), true, r.refusal);
+    noDeadEnd("the ticket's payment of " + money(received), true, r.refusal);
     d.number = r.djh;
     d.partner = getSqlValue(QStringLiteral("select kh_sn from jxc_lsxsd where gl_djh=?"), {d.number});
     d.approved = true;
-    d.paid = d.due = p.amount;
-    d.cut = d.linesTotal() - p.amount;
+    d.paid = d.due = received;
+    d.cut = d.linesTotal() - received;
     for (const Line& l : d.lines)
         if (value(QStringLiteral("select count(*) from jxc_lsxssp where id=? and gl_djh=?"), {l.id, d.number}) != 1)
             throw Stuck("the ticket's line " + std::to_string(l.id) + " is not under its number after payment");
-    note("   ticket " + d.number.toStdString() + ": lines " + money(d.linesTotal()) + ", paid " + money(p.amount));
+    note("   ticket " + d.number.toStdString() + ": lines " + money(d.linesTotal()) + ", received " + money(received));
     m_model.docs.push_back(d);
 }
 

@@ -65,7 +65,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped)
     std::vector<std::pair<std::size_t, StepKind>> weights = {
         {4, StepKind::Ticket},    {4, StepKind::TillReturn}, {3, StepKind::Sale},       {5, StepKind::Approve},
         {4, StepKind::Unapprove}, {6, StepKind::LineEdit},   {3, StepKind::WholeReturn}, {2, StepKind::Receipt},
-        {2, StepKind::PurchaseReturn}, {1, StepKind::Notice}, {3, StepKind::Drawer}, {3, StepKind::Stock}, {3, StepKind::Member}, {2, StepKind::Plan},
+        {2, StepKind::PurchaseReturn}, {1, StepKind::Notice}, {3, StepKind::Drawer}, {3, StepKind::Stock}, {3, StepKind::Member}, {2, StepKind::Plan}, {3, StepKind::Tender},
     };
     std::vector<StepKind> kinds;
     for (const auto& [w, k] : weights)
@@ -90,6 +90,13 @@ rc::Gen<Step> genStep(const QSet<int>& skipped)
         case StepKind::Drawer:
             s.drawer = *rc::gen::element(DrawerMode::TillOut, DrawerMode::BackOffice, DrawerMode::BackOfficeNamed, DrawerMode::Held,
                                          DrawerMode::ClockBehind, DrawerMode::Handover);
+            s.percent = *rc::gen::inRange(1, 100);
+            break;
+        case StepKind::Tender:
+            s.picks = *rc::gen::container<std::vector<Pick>>(*rc::gen::inRange<std::size_t>(1, 4), genPick(false));
+            s.member = *rc::gen::inRange(0, 2) == 1;
+            s.tender = *rc::gen::element(TenderMode::Change, TenderMode::Bank, TenderMode::Card, TenderMode::Split, TenderMode::HoldPay,
+                                         TenderMode::HoldDelete);
             s.percent = *rc::gen::inRange(1, 100);
             break;
         case StepKind::Member:
