@@ -25,6 +25,7 @@ enum class StepKind {
     PurchaseReturn,  // a purchase return of a receipt, whole or in part
     Notice,          // a 销售退货通知单 approved and imported into a return saved pending
     Drawer,          // cash in or out of the till's drawer, a till held up or stamping by another clock, 交班
+    Newcomer,        // a second till started on a cloned station file while the till holds an open sale
     Count
 };
 const char* stepName(StepKind k);
@@ -43,6 +44,9 @@ enum class TillMode { OneBox, OneBoxLowered, Rest };
 // none, the till's beat held past the stale time or stamped by a clock far behind while the back
 // office writes an 出款, and the handover.
 enum class DrawerMode { TillOut, BackOffice, BackOfficeNamed, Held, ClockBehind, Handover };
+// The second till's start beside the running one: its clock 30 s or 10 min ahead of or behind the
+// running till's, or the running till paused past the stale time on this same machine.
+enum class NewcomerMode { Ahead30s, Ahead10min, Behind30s, Behind10min, Paused };
 
 struct Step {
     StepKind kind = StepKind::Ticket;
@@ -56,6 +60,7 @@ struct Step {
     Edit edit = Edit::Unchanged;
     TillMode till = TillMode::OneBox;
     DrawerMode drawer = DrawerMode::TillOut;
+    NewcomerMode newcomer = NewcomerMode::Ahead30s;
     int target = 0;           // which document (counted among those the step may act on)
     int line = 0;             // which of its lines
     bool dropLine = false, lowerQty = false, lowerPrice = false;  // a whole return's changes

@@ -9,6 +9,7 @@
 #include "tests/laws/laws.h"
 
 struct DocKind;
+struct PosSale;
 
 // The counter: runs a drawn sequence's steps through the rule routines the windows' buttons call,
 // keeps the clerk's arithmetic in the model and checks the laws after every step.
@@ -28,7 +29,8 @@ public:
     static qint64& watchMs();
 
 private:
-    void ticket(const Step& s);
+    // `whileOpen` runs with the ticket's lines scanned, before the till takes the payment.
+    void ticket(const Step& s, const std::function<void(const PosSale&)>& whileOpen = {});
     void tillReturn(const Step& s);
     void sale(const Step& s);
     void approve(const Step& s);
@@ -39,6 +41,7 @@ private:
     void purchaseReturn(const Step& s);
     void notice(const Step& s);
     void drawer(const Step& s);
+    void newcomer(const Step& s);
 
     // The documents a step may act on, by type and state.
     std::vector<int> docsWhere(const std::function<bool(const Doc&)>& ok) const;

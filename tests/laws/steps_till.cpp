@@ -4,7 +4,7 @@ namespace laws {
 
 // ---- The till ----
 
-void Counter::ticket(const Step& s)
+void Counter::ticket(const Step& s, const std::function<void(const PosSale&)>& whileOpen)
 {
     PosSale sale;
     sale.djh = posOpeningNumber();
@@ -42,6 +42,8 @@ void Counter::ticket(const Step& s)
         d.lines.push_back(l);
     }
     q.finish();
+    if (whileOpen)
+        whileOpen(sale);
     const QString total = posTotal(sale);
     PosPayment p;
     p.djh = sale.djh;
