@@ -43,7 +43,7 @@ void Counter::newcomer(const Step& s)
         const double scanned =
             value(QStringLiteral("select coalesce(sum(ls_zsl),0) from jxc_lsxssp where ") + posLinesWhere(), posLinesOf(sale));
         // The newcomer's disk is a clone of the running till's: this machine's id, its station file
-        // naming the running till's hold, its own boot.
+        // copied with it (naming the running till's hold, as an earlier version kept it), its own boot.
         const QString machine = QString::fromLatin1(QSysInfo::machineUniqueId()).trimmed();
         const QString file = scope.dir.filePath(QStringLiteral("station"));
         QFile f(file);
