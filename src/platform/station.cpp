@@ -51,7 +51,6 @@ struct StoredMark {
     bool hasIdentity = false;
     MachineIdentity identity;
     QList<int> spares;
-    QStringList held;  // the tokens of the holds programs of this station took and did not let go
 };
 
 StoredMark readStored(const QString& path)
@@ -82,8 +81,6 @@ StoredMark readStored(const QString& path)
             const int spare = value.toInt(&ok);
             if (ok && spare > 1 && spare != mark && !stored.spares.contains(spare))
                 stored.spares << spare;
-        } else if (key == QLatin1String("held") && !value.isEmpty() && !stored.held.contains(value)) {
-            stored.held << value;
         }
     }
     return stored;
@@ -100,8 +97,6 @@ void writeStored(const QString& path, const StoredMark& stored)
                       + stored.identity.host.toUtf8() + '\n';
     for (int spare : stored.spares)
         text += "spare=" + QByteArray::number(spare) + '\n';
-    for (const QString& token : stored.held)
-        text += "held=" + token.toUtf8() + '\n';
     f.write(text);
     f.commit();
 }
@@ -152,7 +147,7 @@ int loadStationMark()
     // A file of another machine (a copied home folder or disk image) gets a number of its own; a
     // new host name alone is the same machine renamed, which keeps its number and its entries.
     if (stored.mark == 0 || (stored.hasIdentity && stored.identity.machine != here.machine)) {
-        stored = StoredMark{randomMark({}), true, here, {}, {}};
+        stored = StoredMark{randomMark({}), true, here, {}};
         writeStored(path, stored);
     } else if (!(stored.identity == here)) {
         // A file from before the machine was kept is taken as this machine's.
@@ -174,7 +169,7 @@ int drawSpareStationMark(const QList<int>& besides)
     // The file is this station's as loadStationMark left it, unless it was removed or replaced
     // since; then its own number is the one this program read.
     if (stored.mark == 0 || stored.identity.machine != here.machine)
-        stored = StoredMark{g_own > 0 ? g_own : g_station, true, here, g_spares, {}};
+        stored = StoredMark{g_own > 0 ? g_own : g_station, true, here, g_spares};
     const int mark = randomMark(QList<int>{stored.mark} + stored.spares + besides);
     stored.spares << mark;
     while (stored.spares.size() > kMaxSpares)
@@ -182,33 +177,4 @@ int drawSpareStationMark(const QList<int>& besides)
     writeStored(path, stored);
     g_spares = stored.spares;
     return mark;
-}
-
-QStringList heldStationTokens()
-{
-    const QString path = stationFile();
-    const FileTurn turn(path);
-    const StoredMark stored = readStored(path);
-    return stored.identity.machine == thisMachine().machine ? stored.held : QStringList{};
-}
-
-void keepHeldStationTokens(const QStringList& taken, const QStringList& gone)
-{
-    const QString path = stationFile();
-    const FileTurn turn(path);
-    StoredMark stored = readStored(path);
-    // A file removed or replaced since the start keeps only what this program knows.
-    if (stored.mark == 0 || stored.identity.machine != thisMachine().machine)
-        stored = StoredMark{g_own > 0 ? g_own : g_station, true, thisMachine(), g_spares, {}};
-    const qsizetype before = stored.held.size();
-    for (const QString& token : gone)
-        stored.held.removeAll(token);
-    bool changed = stored.held.size() != before;
-    for (const QString& token : taken)
-        if (!token.isEmpty() && !stored.held.contains(token)) {
-            stored.held << token;
-            changed = true;
-        }
-    if (changed)
-        writeStored(path, stored);
 }

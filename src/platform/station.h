@@ -23,12 +23,5 @@ QList<int> stationMarks();
 // started again while the other still runs finds it, and its entries, again.
 int drawSpareStationMark(const QList<int>& besides);
 
-// The holds (core/db/stationhold.h) programs of this station took and have not let go, kept in the
-// file on this machine's own disk: after a crash, the hold of the boot before is known as this
-// machine's own, which the machine id, copied with a cloned disk, cannot tell.
-QStringList heldStationTokens();
-// Adds `taken` to them and drops `gone`.
-void keepHeldStationTokens(const QStringList& taken, const QStringList& gone = {});
-
 // Tests that play two stations in one process switch between them as they switch connections.
 void setStationMark(int mark);

@@ -449,7 +449,17 @@ void TF_PosMainForm::FormActivate()
 
 void TF_PosMainForm::stationMoved(int from, int to)
 {
-    Prompt::warning(QStringLiteral("收银台%1已由另一个收银程序使用，本收银台改为%2号，交班从现在算起。").arg(from).arg(to),
+    // The open sale went with the mark to the program that took it: the screen shows what is still
+    // this session's, and the cashier is told where the rest is.
+    const bool hadLines = hasLines();
+    try {
+        openGridViewData(gldjh->text());
+        updateBottomHjje();
+    } catch (const DbError& e) {
+        Prompt::error(e.message(), Prompt::kSystemTitle, this);
+    }
+    const QString left = hadLines && !hasLines() ? QStringLiteral("未结账的商品留在收银台%1，").arg(from) : QString();
+    Prompt::warning(QStringLiteral("收银台%1已由另一个收银程序使用，本收银台改为%2号，%3交班从现在算起。").arg(from).arg(to).arg(left),
                     Prompt::kSystemTitle, this);
     try {
         m_shift = posShiftStartNow();

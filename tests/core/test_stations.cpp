@@ -813,9 +813,37 @@ TEST_F(StationsTest, TwoProgramsOnOneStationFileNeverHoldOneMark)
     setStationMark(1);
 }
 
-// A program that ended without letting go: its row of this machine's boot whose process is gone
-// frees the mark at once; another boot's row (a cloned machine's program) holds it while it is
-// refreshed, and no longer once it is stale.
+// A start's waits as a test plays them: its own clock moves by each, and `beat` runs once a beat
+// of it passed (a holder that runs).
+struct PlayedWaits {
+    qint64 clockMs = 0;
+    qint64 waited = 0;
+    std::function<void()> beat;
+    PlayedWaits()
+    {
+        StationHold::setWatchClock([this] { return clockMs; });
+        StationHold::setWatchWait([this](int ms) {
+            clockMs += ms;
+            waited += ms;
+            if (beat && waited / StationHold::beatMs() != (waited - ms) / StationHold::beatMs())
+                beat();
+        });
+    }
+    ~PlayedWaits()
+    {
+        StationHold::setWatchClock({});
+        StationHold::setWatchWait({});
+    }
+    PlayedWaits(const PlayedWaits&) = delete;
+    PlayedWaits& operator=(const PlayedWaits&) = delete;
+};
+
+// A program that ended without letting go, or one that may still run, told apart by no stamp: a
+// row of this machine's boot frees its mark at once when its process is gone and never while it is
+// there, however old its stamp (a program stopped); a row of another boot (a cloned disk's running
+// program, this machine before a crash) holds its mark while it beats as the start watches, and
+// frees it, to the start of the station that finds its own mark again, once it stood still for the
+// start's wait, whatever clock stamped it.
 TEST_F(StationsTest, AProgramThatEndedWithoutLettingGoFreesItsMark)
 {
     QProcess ended;
@@ -823,19 +851,27 @@ TEST_F(StationsTest, AProgramThatEndedWithoutLettingGoFreesItsMark)
     ASSERT_TRUE(ended.waitForStarted());
     const qint64 deadPid = ended.processId();
     ASSERT_TRUE(ended.waitForFinished());
-    const QString boot = QString::fromLatin1(QSysInfo::bootUniqueId());
+    const QString boot = QString::fromLatin1(QSysInfo::bootUniqueId()).trimmed();
     ASSERT_FALSE(boot.isEmpty());
+    const qint64 ownPid = QCoreApplication::applicationPid();
+    const int stale = StationHold::staleSeconds();
     const struct {
         const char* what;
         QString boot;
         qint64 pid;
-        int age;  // seconds since its last refresh
+        int seenAgo;  // seconds before the start's clock it was stamped; negative: ahead of it
+        bool beats;   // its count moves while the start watches
         bool frees;
+        bool waits;   // the start watched it
     } cases[] = {
-        {"this boot, process gone", boot, deadPid, 0, true},
-        {"this boot, process running", boot, qint64(QCoreApplication::applicationPid()), 0, false},
-        {"another boot, refreshed", QStringLiteral("another-boot"), deadPid, 10, false},
-        {"another boot, stale", QStringLiteral("another-boot"), deadPid, StationHold::staleSeconds() + 30, true},
+        {"this boot, process gone", boot, deadPid, 0, false, true, false},
+        {"this boot, process stopped past the stale time", boot, ownPid, stale + 30, false, false, false},
+        {"this boot, process stopped, stamped ahead", boot, ownPid, -600, false, false, false},
+        {"a clone's running program, its clock 10 min behind", QStringLiteral("clone-boot"), deadPid, 600, true, false, true},
+        {"a clone's running program, its clock 30 s ahead", QStringLiteral("clone-boot"), deadPid, -30, true, false, true},
+        {"this machine after a crash, stamped just now", QStringLiteral("boot-before"), deadPid, 0, false, true, true},
+        {"this machine after a crash, the clock set back since", QStringLiteral("boot-before"), deadPid, -600, false, true, true},
+        {"this machine after a crash, an hour ago", QStringLiteral("boot-before"), deadPid, 3600, false, true, true},
     };
     QTemporaryDir dir;
     const EnvScope file("PHARVEL_STATION_FILE", dir.filePath(QStringLiteral("station")).toLocal8Bit());
@@ -843,93 +879,88 @@ TEST_F(StationsTest, AProgramThatEndedWithoutLettingGoFreesItsMark)
         SCOPED_TRACE(c.what);
         const int own = loadStationMark();
         execSql(QStringLiteral("delete from jxc_station"));
-        execSql(QStringLiteral("insert into jxc_station (st_mark,st_program,st_token,st_machine,st_boot,st_host,st_pid,st_seen) "
-                               "values (?,'pharvel','left-behind',?,?,?,?,")
+        execSql(QStringLiteral("insert into jxc_station (st_mark,st_program,st_token,st_machine,st_boot,st_host,st_pid,st_beats,st_seen) "
+                               "values (?,'pharvel','left-behind',?,?,?,?,0,")
                     + SqlDialect::nowSecondsSql(module->engine()) + QStringLiteral("-?)"),
-                {own, QString::fromLatin1(QSysInfo::machineUniqueId()), c.boot, QSysInfo::machineHostName(), c.pid, c.age});
+                {own, QString::fromLatin1(QSysInfo::machineUniqueId()), c.boot, QSysInfo::machineHostName(), c.pid, c.seenAgo});
+        PlayedWaits waits;
+        if (c.beats)
+            waits.beat = [] { execSql(QStringLiteral("update jxc_station set st_beats=st_beats+1 where st_token='left-behind'")); };
         StationHold hold(QStringLiteral("pharvel"));
         EXPECT_EQ(hold.take() == own, c.frees);
         EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_station where st_token='left-behind'")).toInt(), c.frees ? 0 : 1);
+        EXPECT_EQ(waits.waited > 0, c.waits);
+        if (c.frees && c.waits)
+            EXPECT_GE(waits.waited, StationHold::liveSeconds() * 1000) << "taken only after its beats stood still for the whole wait";
+        if (c.beats)
+            EXPECT_LE(waits.waited, StationHold::beatMs() + 1000) << "a beat ends the wait";
     }
     setStationMark(1);
 }
 
-// A machine started again after a crash: the hold its station took in the boot before and never
-// let go is freed at once, so the back office finds its entries and the till its number again,
-// however soon after the reboot it starts, also when the clock came back set behind the last
-// refresh. A cloned disk (the same machine id, its own boot) whose program is still running keeps
-// its mark, whether it was refreshed since this boot began, within a beat of a clone's first
-// seconds, or its token was never this disk's.
-TEST_F(StationsTest, AMachineStartedAgainAfterACrashFindsItsOwnMark)
+// A program started on a cloned station file beside a running one, its clock 30 s or 10 min ahead
+// of or behind the running one's, or beside one stopped on this machine past the stale time: it
+// never takes the running one's mark, its entry opens on none of the running one's unsaved lines,
+// and the running one saves what it scanned.
+TEST_F(StationsTest, ANewcomerOnAClonedStationFileLeavesARunningProgramItsMarkAndItsEntry)
 {
     const struct {
-        std::string what;
-        const char* program;
-        bool sameMachine;
-        bool tokenKept;  // the station file still names the hold
-        int seenAgo;     // seconds since its last refresh; negative: stamped ahead of the clock
-        int up;          // seconds since this boot began
-        bool frees;
+        const char* what;
+        int clockOff;  // the newcomer's clock against the running program's
+        bool stopped;  // the running program stopped on this machine: no beat, its process there
     } cases[] = {
-        {"the back office after a power cut", "pharvel", true, true, 200, 20, true},
-        {"the till after a reset", "tillvel", true, true, 150, 30, true},
-        {"the back office after a power cut, the clock set back", "pharvel", true, true, -600, 20, true},
-        {"restarted 20 s after the reboot", "pharvel", true, true, 23, 20, true},
-        {"restarted 60 s after the reboot", "tillvel", true, true, 65, 60, true},
-        {"restarted 5 min after the reboot", "pharvel", true, true, 305, 300, true},
-        {"a clone started beside its running original, 20 s after its boot", "pharvel", true, true, 3, 20, false},
-        {"a clone started beside its running original, 60 s after its boot", "tillvel", true, true, 4, 60, false},
-        {"a clone started beside its running original, 5 min after its boot", "pharvel", true, true, 3, 300, false},
-        {"a clone's program refreshed before the clone's boot began", "pharvel", true, true, 4, 2, false},
-        {"a clone's program its disk never took", "tillvel", true, false, 10, 5, false},
-        {"another machine's program", "pharvel", false, true, 10, 5, false},
+        {"30 s ahead", 30, false},
+        {"30 s behind", -30, false},
+        {"10 min ahead", 600, false},
+        {"10 min behind", -600, false},
+        {"beside a program stopped past the stale time", 0, true},
     };
     QTemporaryDir dir;
     const EnvScope file("PHARVEL_STATION_FILE", dir.filePath(QStringLiteral("station")).toLocal8Bit());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString program = QString::fromLatin1(c.program);
+        setDataModule(module.get());
         execSql(QStringLiteral("delete from jxc_station"));
-        StationHold::playBoot(QStringLiteral("boot-before"), 3600);
+        execSql(QStringLiteral("delete from jxc_lsxssp"));
         const int own = loadStationMark();
-        QString token;
-        {
-            // The program before the crash, on a connection that goes with it: its hold is never let go.
-            StationHold crashed(program);
-            TF_DataModule before(nullptr, QStringLiteral("ADOConnCrashed"));
-            before.openMain(target());
-            if (isPostgres())
-                before.keepSessionSetting(QStringLiteral("set search_path to ") + pgSchemaName());
-            setDataModule(&before);
-            ASSERT_EQ(crashed.take(), own);
-            setDataModule(module.get());
-            token = getSqlValue(QStringLiteral("select st_token from jxc_station where st_program=?"), {program});
-        }
-        ASSERT_TRUE(heldStationTokens().contains(token));
-        execSql(QStringLiteral("update jxc_station set st_seen=") + SqlDialect::nowSecondsSql(module->engine()) + QStringLiteral("-?"),
-                {c.seenAgo});
-        if (!c.sameMachine)
-            execSql(QStringLiteral("update jxc_station set st_machine='another-machine'"));
-        if (!c.tokenKept)
-            keepHeldStationTokens({}, {token});
+        if (!c.stopped)
+            StationHold::playBoot(QStringLiteral("original-boot"));
+        StationHold running(QStringLiteral("pharvel"));
+        ASSERT_EQ(running.take(), own);
+        const QString opened = docOpeningNumber(spxsKind());
+        const QString entry = scan(opened, QStringLiteral("6901001"));
+        // Its row as its own clock stamps it, read by the newcomer's.
+        const QString stamp = QStringLiteral("update jxc_station set st_seen=") + SqlDialect::nowSecondsSql(module->engine())
+                              + QStringLiteral("-?,st_beats=coalesce(st_beats,0)+? where st_program='pharvel' and st_mark=?");
+        execSql(stamp, {c.stopped ? StationHold::staleSeconds() + 10 : c.clockOff, 0, own});
 
-        StationHold::playBoot(QStringLiteral("boot-after"), c.up);
+        setDataModule(other.get());
+        StationHold::playBoot(c.stopped ? QString() : QStringLiteral("clone-boot"));
         loadStationMark();
-        StationHold again(program);
-        EXPECT_EQ(again.take() == own, c.frees);
-        EXPECT_EQ(stationMark() == own, c.frees) << "the till shows its number as 收银台";
-        EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_station where st_token=?"), {token}).toInt(), c.frees ? 0 : 1);
-        EXPECT_EQ(heldStationTokens().contains(token), c.frees ? false : c.tokenKept);
-        again.release();
-        EXPECT_EQ(heldStationTokens(), !c.frees && c.tokenKept ? QStringList{token} : QStringList{});
+        PlayedWaits waits;
+        if (!c.stopped)
+            waits.beat = [&] { execSql(stamp, {c.clockOff, 1, own}); };
+        StationHold newcomer(QStringLiteral("pharvel"));
+        const int mark = newcomer.take();
+        EXPECT_NE(mark, own);
+        EXPECT_EQ(stationMark(), mark);
+        EXPECT_EQ(docEntryFigures(spxsKind(), opened).lines, 0) << "the newcomer's entry holds none of the running one's lines";
+        EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_station where st_program='pharvel' and st_mark=?"), {own}).toInt(), 1);
+        newcomer.release();
+
+        setDataModule(module.get());
+        StationHold::playBoot({});
+        setStationMark(own);
+        EXPECT_EQ(goodsOf(spxsKind(), saveSale(entry)), QStringList{QStringLiteral("10000001")});
+        running.release();
     }
-    StationHold::playBoot({}, 0);
     setStationMark(1);
 }
 
-// A program held up past the stale time (a machine suspended) whose mark a program started meanwhile
-// on its station file took (a cloned home folder): at its next beat it goes on under a spare mark,
-// told so, and the newcomer keeps the mark; what each clerk scans then is saved as two sales.
+// A program held up on another machine past a start's wait (a machine suspended) whose mark a
+// program started meanwhile on its station file took (a cloned disk): at its next beat it goes on
+// under a spare mark, told so, and the newcomer keeps the mark with what was written under it;
+// what each clerk scans then is saved as two sales.
 TEST_F(StationsTest, AProgramHeldUpPastItsHoldGoesOnUnderASpareMark)
 {
     QTemporaryDir dir;
@@ -939,18 +970,23 @@ TEST_F(StationsTest, AProgramHeldUpPastItsHoldGoesOnUnderASpareMark)
     execSql(QStringLiteral("delete from jxc_station"));
     station(1);
     const int own = loadStationMark();
+    StationHold::playBoot(QStringLiteral("suspended-boot"));
     StationHold paused(QStringLiteral("pharvel"));
     ASSERT_EQ(paused.take(), own);
     QList<std::pair<int, int>> told;
     paused.onMarkMoved([&](int from, int to) { told.append({from, to}); });
-    execSql(QStringLiteral("update jxc_station set st_seen=st_seen-?"), {StationHold::staleSeconds() + 10});
 
     setDataModule(other.get());
+    StationHold::playBoot(QStringLiteral("clone-boot"));
     loadStationMark();
     StationHold newcomer(QStringLiteral("pharvel"));
-    ASSERT_EQ(newcomer.take(), own);
+    {
+        const PlayedWaits waits;
+        ASSERT_EQ(newcomer.take(), own);
+    }
 
     setDataModule(module.get());
+    StationHold::playBoot(QStringLiteral("suspended-boot"));
     paused.beat();
     const int spare = paused.mark();
     EXPECT_NE(spare, own);
@@ -979,13 +1015,16 @@ TEST_F(StationsTest, AProgramHeldUpPastItsHoldGoesOnUnderASpareMark)
     setDataModule(other.get());
     newcomer.release();
     setDataModule(module.get());
+    StationHold::playBoot({});
     StationHold::setTiming(0, 0, 0);
     setStationMark(1);
 }
 
-// A running program's hold stays fresh while work keeps its program from the event loop and while a
-// long write holds the database (on SQLite every other writer waits for it): a program started
-// meanwhile on the station's file takes a spare mark, never the running one's.
+// A running program of another boot (a cloned disk) keeps its hold in the eyes of a program
+// watching its beats by its own clock while work keeps its program from the event loop and while a
+// long write holds the database (on SQLite every other writer, its beats too, waits for it): the
+// watcher counts it running, and a program started meanwhile on the station's file takes a spare
+// mark, never the running one's.
 TEST_F(StationsTest, ALongWriteNeverMakesARunningProgramsHoldStale)
 {
     enum class Busy { Reading, OwnWrite, OtherWrite };
@@ -1013,11 +1052,15 @@ TEST_F(StationsTest, ALongWriteNeverMakesARunningProgramsHoldStale)
         setDataModule(module.get());
         execSql(QStringLiteral("delete from jxc_station"));
         const int own = loadStationMark();
+        StationHold::playBoot(QStringLiteral("running-boot"));
         StationHold running(QStringLiteral("pharvel"));
         ASSERT_EQ(running.take(), own);
         const QString token = getSqlValue(QStringLiteral("select st_token from jxc_station"));
+        StationHold::playBoot(QStringLiteral("judge-boot"));
+        setDataModule(judge.get());
+        ASSERT_TRUE(StationHold::runningMarks(QStringLiteral("pharvel")).contains(own));
 
-        // Three seconds: past the hold's two by any rounding of the clock to whole seconds.
+        // Three seconds: past the stale time of two.
         const auto work = [] { QThread::msleep(3000); };
         if (c.busy == Busy::Reading) {
             work();
@@ -1030,11 +1073,13 @@ TEST_F(StationsTest, ALongWriteNeverMakesARunningProgramsHoldStale)
         }
 
         setDataModule(judge.get());
+        EXPECT_TRUE(StationHold::runningMarks(QStringLiteral("pharvel")).contains(own));
         StationHold started(QStringLiteral("pharvel"));
         EXPECT_NE(started.take(), own);
         EXPECT_EQ(getSqlValue(QStringLiteral("select st_mark from jxc_station where st_token=?"), {token}).toInt(), own);
         started.release();
         setDataModule(module.get());
+        StationHold::playBoot({});
     }
     StationHold::setTiming(0, 0, 0);
     setStationMark(1);

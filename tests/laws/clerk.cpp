@@ -22,6 +22,7 @@ const char* stepName(StepKind k)
     case StepKind::Member: return "member desk";
     case StepKind::Plan: return "purchase plan";
     case StepKind::Tender: return "tender";
+    case StepKind::Newcomer: return "second till";
     case StepKind::Count: break;
     }
     return "?";
@@ -144,6 +145,18 @@ void show(const Step& s, std::ostream& os)
         if (s.dropLine || s.lowerQty || s.lowerPrice)
             os << " (line " << s.line << ")";
         os << (s.approveNow ? ", approved on saving" : "");
+        break;
+    case StepKind::Newcomer:
+        showPicks(s.picks, os);
+        os << " open at the till, a second till started on its cloned station file, ";
+        switch (s.newcomer) {
+        case NewcomerMode::Ahead30s: os << "its clock 30 s ahead"; break;
+        case NewcomerMode::Ahead10min: os << "its clock 10 min ahead"; break;
+        case NewcomerMode::Behind30s: os << "its clock 30 s behind"; break;
+        case NewcomerMode::Behind10min: os << "its clock 10 min behind"; break;
+        case NewcomerMode::Paused: os << "the till paused past the stale time"; break;
+        }
+        os << "; the till pays";
         break;
     case StepKind::Count: break;
     }

@@ -30,6 +30,7 @@ enum class StepKind {
     Plan,            // a purchase plan approved and imported into a receipt saved pending
     Member,          // a stored-value top-up (also negative) or transfer, a gift redeemed for points or its line taken back
     Stock,           // 报损, 报溢 or a transfer between the two warehouses, approved or not; or one of them approved or taken back
+    Newcomer,        // a second till started on a cloned station file while the till holds an open sale
     Count
 };
 const char* stepName(StepKind k);
@@ -52,11 +53,14 @@ enum class DrawerMode { TillOut, BackOffice, BackOfficeNamed, Held, ClockBehind,
 // into another or a bundle of one into another saved (approved at once when the step says
 // so), or an earlier one of them approved while pending or taken back while approved.
 enum class StockMode { Loss, Overflow, Transfer, Count, Split, Bundle, Toggle };
-// The member desk's steps on the sequence's card: stored value topped up or taken out, moved to the
-// second card, a gift redeemed for points, a redeemed line taken back.
 // How the till's ticket is paid or put aside.
 enum class TenderMode { Change, Bank, Card, Split, HoldPay, HoldDelete };
+// The member desk's steps on the sequence's card: stored value topped up or taken out, moved to the
+// second card, a gift redeemed for points, a redeemed line taken back.
 enum class MemberMode { TopUp, TakeOut, Transfer, Redeem, Unredeem };
+// The second till's start beside the running one: its clock 30 s or 10 min ahead of or behind the
+// running till's, or the running till paused past the stale time on this same machine.
+enum class NewcomerMode { Ahead30s, Ahead10min, Behind30s, Behind10min, Paused };
 
 struct Step {
     StepKind kind = StepKind::Ticket;
@@ -73,6 +77,7 @@ struct Step {
     StockMode stock = StockMode::Loss;
     MemberMode desk = MemberMode::TopUp;
     TenderMode tender = TenderMode::Change;
+    NewcomerMode newcomer = NewcomerMode::Ahead30s;
     int target = 0;           // which document (counted among those the step may act on)
     int line = 0;             // which of its lines
     bool dropLine = false, lowerQty = false, lowerPrice = false;  // a whole return's changes

@@ -113,6 +113,7 @@ void Counter::run()
         case StepKind::Member: desk(s); break;
         case StepKind::Plan: plan(s); break;
         case StepKind::Tender: tender(s); break;
+        case StepKind::Newcomer: newcomer(s); break;
         default: note("   (not drawn in this build)"); break;
         }
         ++m_steps;

@@ -11,6 +11,7 @@
 #include "tests/laws/laws.h"
 
 struct DocKind;
+struct PosSale;
 
 // The counter: runs a drawn sequence's steps through the rule routines the windows' buttons call,
 // keeps the clerk's arithmetic in the model and checks the laws after every step.
@@ -30,7 +31,6 @@ public:
     static qint64& watchMs();
 
 private:
-    void ticket(const Step& s);
     void tender(const Step& s);
     // The till's open sale as the clerk scans the step's goods (with its member), and the lines
     // the screen then shows, as the model's ticket.
@@ -38,6 +38,8 @@ private:
     Doc saleOnScreen(const PosSale& sale, bool member);
     // Pays the open sale and keeps the ticket in the model at what it received.
     void bookTicket(Doc d, const PosPayment& p, double received);
+    // `whileOpen` runs with the ticket's lines scanned, before the till takes the payment.
+    void ticket(const Step& s, const std::function<void(const PosSale&)>& whileOpen = {});
     void tillReturn(const Step& s);
     void sale(const Step& s);
     void approve(const Step& s);
@@ -52,6 +54,7 @@ private:
     void stock(const Step& s);
     void split(const Step& s, StockDoc d);
     void desk(const Step& s);
+    void newcomer(const Step& s);
 
     // The documents a step may act on, by type and state.
     std::vector<int> docsWhere(const std::function<bool(const Doc&)>& ok) const;

@@ -407,6 +407,12 @@ void drawerHoldsItsEntries(double expected, double onTheSlip)
     expectNear("drawerHoldsItsEntries", "交班: the cash entries in the till's drawer", expected, onTheSlip);
 }
 
+void openSaleStaysWithItsTill(const std::string& what, double scanned, double stillOpen, double onTheNewcomer)
+{
+    expectNear("openSaleStaysWithItsTill", what + ": boxes left on the running till's open sale", scanned, stillOpen, 1e-6);
+    expectNear("openSaleStaysWithItsTill", what + ": boxes the newcomer opened on", 0, onTheNewcomer, 1e-6);
+}
+
 void reversalRestores(const std::string& doc, const std::map<std::string, double>& before, const std::map<std::string, double>& after)
 {
     for (const auto& [what, v] : before)

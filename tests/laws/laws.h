@@ -48,6 +48,9 @@ void dialogShowsWhatWasPaid(const std::string& doc, double lo, double hi, double
 void lineDeletionRemovesThatLine(const std::string& doc, int goodsLinesBefore, bool exists, int goodsLinesAfter, bool othersKept);
 // At 交班: the cash entries (入款 less 出款) the slip counts in the till's drawer.
 void drawerHoldsItsEntries(double expected, double onTheSlip);
+// A second till started beside a running one: the running till's open sale keeps the boxes the
+// clerk scanned, and the newcomer's screen opens on none of them.
+void openSaleStaysWithItsTill(const std::string& what, double scanned, double stillOpen, double onTheNewcomer);
 void reversalRestores(const std::string& doc, const std::map<std::string, double>& before, const std::map<std::string, double>& after);
 
 // The per-document figures the reversal law compares: its cash, its partner ledger, its goods

@@ -50,10 +50,12 @@ Doc Counter::saleOnScreen(const PosSale& sale, bool member)
     return d;
 }
 
-void Counter::ticket(const Step& s)
+void Counter::ticket(const Step& s, const std::function<void(const PosSale&)>& whileOpen)
 {
     const PosSale sale = scanSale(s);
     Doc d = saleOnScreen(sale, s.member);
+    if (whileOpen)
+        whileOpen(sale);
     const QString total = posTotal(sale);
     PosPayment p;
     p.djh = sale.djh;

@@ -65,7 +65,8 @@ rc::Gen<Step> genStep(const QSet<int>& skipped)
     std::vector<std::pair<std::size_t, StepKind>> weights = {
         {4, StepKind::Ticket},    {4, StepKind::TillReturn}, {3, StepKind::Sale},       {5, StepKind::Approve},
         {4, StepKind::Unapprove}, {6, StepKind::LineEdit},   {3, StepKind::WholeReturn}, {2, StepKind::Receipt},
-        {2, StepKind::PurchaseReturn}, {1, StepKind::Notice}, {3, StepKind::Drawer}, {3, StepKind::Stock}, {3, StepKind::Member}, {2, StepKind::Plan}, {3, StepKind::Tender},
+        {2, StepKind::PurchaseReturn}, {1, StepKind::Notice}, {3, StepKind::Drawer}, {3, StepKind::Stock}, {3, StepKind::Member},
+        {2, StepKind::Plan}, {3, StepKind::Tender}, {1, StepKind::Newcomer},
     };
     std::vector<StepKind> kinds;
     for (const auto& [w, k] : weights)
@@ -109,6 +110,11 @@ rc::Gen<Step> genStep(const QSet<int>& skipped)
                                         StockMode::Toggle);
             s.percent = *rc::gen::inRange(0, 100);
             s.approveNow = *rc::gen::inRange(0, 2) == 1;
+            break;
+        case StepKind::Newcomer:
+            s.picks = *rc::gen::container<std::vector<Pick>>(*rc::gen::inRange<std::size_t>(1, 3), genPick(false));
+            s.newcomer = *rc::gen::element(NewcomerMode::Ahead30s, NewcomerMode::Ahead10min, NewcomerMode::Behind30s,
+                                           NewcomerMode::Behind10min, NewcomerMode::Paused);
             break;
         case StepKind::Notice:
             s.picks = *rc::gen::container<std::vector<Pick>>(*rc::gen::inRange<std::size_t>(1, 3), genPick(true));
@@ -371,6 +377,15 @@ Step unapproval()
     return s;
 }
 
+Step newcomerOf(NewcomerMode mode)
+{
+    Step s;
+    s.kind = StepKind::Newcomer;
+    s.picks = {{0, 1}};
+    s.newcomer = mode;
+    return s;
+}
+
 struct Shrunk {
     const char* fault;
     Sequence seq;
@@ -399,6 +414,12 @@ std::vector<Shrunk> shrunkSequences()
         {"a member's ticket cut to the yuan, taken back, a box added and then other goods: the second change took the paid for a part "
          "(22.12 of 34.73)",
          {0, false, {ticketOf({{2, 1}}, true, true), unapproval(), lineEditOf(Edit::QtyUp, 0), goodsAdded(0), approvalBy(Approval::All)}}},
+        {"a second till started on a cloned station file, its clock 30 s ahead, took the running till's mark and its open sale",
+         {0, false, {newcomerOf(NewcomerMode::Ahead30s)}}},
+        {"a second till started on a cloned station file, its clock 10 min behind, took the running till's mark and its open sale",
+         {0, false, {newcomerOf(NewcomerMode::Behind10min)}}},
+        {"a second till started beside a till paused past the stale time took its mark and its open sale",
+         {2, false, {newcomerOf(NewcomerMode::Paused)}}},
     };
 }
 

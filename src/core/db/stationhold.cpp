@@ -1,6 +1,7 @@
 #include "core/db/stationhold.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSysInfo>
@@ -17,7 +18,6 @@
 #include <cerrno>
 #include <functional>
 #include <csignal>
-#include <ctime>
 
 #include "core/comm.h"
 #include "core/db/connectionthread.h"
@@ -46,55 +46,33 @@ private:
 
 QString now() { return SqlDialect::nowSecondsSql(dm()->engine()); }
 
-// A beat of a few seconds: a machine restarted takes longer than a few beats, so the hold its
-// crashed program left is known as one at once (forgetEnded), and a program gone is known as gone
-// before a cashier's next entry.
+// A beat of a few seconds: a program watching another's beats knows it as running within a beat,
+// a start waits two and a margin before it takes a mark whose holder did not beat, and a hold whose
+// beats stood still for four is a program's that ended.
 constexpr int kBeatMs = 5000, kLiveSeconds = 12, kStaleSeconds = 20;
 int g_beatMs = kBeatMs, g_liveSeconds = kLiveSeconds, g_staleSeconds = kStaleSeconds;
 
-// The boot a test plays in place of this machine's: its id and the seconds since it began.
+// The boot a test plays in place of this machine's.
 QString g_playedBoot;
-qint64 g_playedUp = 0;
 
-QString thisBoot() { return g_playedBoot.isEmpty() ? QString::fromLatin1(QSysInfo::bootUniqueId()).trimmed() : g_playedBoot; }
+QString thisBoot() { return (g_playedBoot.isEmpty() ? QString::fromLatin1(QSysInfo::bootUniqueId()).trimmed() : g_playedBoot).left(64); }
 
 QString thisMachineId() { return QString::fromLatin1(QSysInfo::machineUniqueId()).trimmed().left(64); }
-
-// Seconds since this machine started, sleep included; -1 when unknown.
-qint64 secondsUp()
-{
-    if (!g_playedBoot.isEmpty())
-        return g_playedUp;
-    timespec t{};
-    return ::clock_gettime(CLOCK_BOOTTIME, &t) == 0 ? qint64(t.tv_sec) : -1;
-}
 
 bool processGone(qint64 pid) { return pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH; }
 
 // Holds and refreshes of every program take turns, so two starts never both find a mark free.
 void lockHolds() { SqlDialect::lockUntilCommit(dm()->ADOConn(), snLockKey(QStringLiteral("jxc_station"), QStringLiteral("st_mark"))); }
 
-// Rows of programs that ended without letting go: not refreshed for too long; of this boot of this
-// machine with their process gone; or taken by this station's programs in an earlier boot of this
-// machine and refreshed by no program since (a crash, a power cut). A cloned disk keeps the
-// machine id and may keep the held tokens (copied while its program ran), but a clone's running
-// program refreshes its row every beat: a row refreshed since this boot began, or within a beat
-// and its margin, waits for the time alone, as does every row another machine's disk took. A
-// refresh stamped well after now was never a program's under this clock: the clock went back.
-void forgetEnded(const QString& ownToken, const QStringList& keptTokens)
+// Rows of programs known to have ended: of this very boot of this machine, their process gone. A
+// process still there runs, however long it was stopped. A row of another boot (another machine, a
+// cloned disk, this machine before a crash) is a running program's until a program watched its
+// beats stand still (holdersThatStoodStill); its stamp is another machine's clock and tells nothing.
+void forgetEnded(const QString& ownToken)
 {
-    execSql(QStringLiteral("delete from jxc_station where st_seen<") + now() + QStringLiteral("-? and st_token<>?"),
-            {StationHold::staleSeconds(), ownToken});
     const QString boot = thisBoot();
     if (boot.isEmpty())
         return;
-    const qint64 up = secondsUp();
-    if (up >= 0)
-        for (const QString& token : keptTokens)
-            if (token != ownToken)
-                execSql(QStringLiteral("delete from jxc_station where st_token=? and st_machine=? and st_boot<>? and (st_seen<") + now()
-                            + QStringLiteral("-? or st_seen>") + now() + QStringLiteral("+?)"),
-                        {token, thisMachineId(), boot, std::max(up, qint64(StationHold::liveSeconds())), StationHold::liveSeconds()});
     QList<qint64> ended;
     QSqlQuery& q = openSelect(QStringLiteral("select id, st_pid from jxc_station where st_boot=? and st_token<>?"), {boot, ownToken});
     while (q.next())
@@ -103,6 +81,45 @@ void forgetEnded(const QString& ownToken, const QStringList& keptTokens)
     q.finish();
     for (qint64 id : ended)
         execSql(QStringLiteral("delete from jxc_station where id=?"), {id});
+}
+
+// A hold on one of this station's marks that no reading of this machine can place: its row and the
+// beat count read.
+struct Holder {
+    qint64 id = 0;
+    qint64 beats = 0;
+};
+
+// The holds of another boot on the station's marks before its first free one, in the order it tries
+// them: the ones a start watches before it takes a mark. A hold of this boot runs (forgetEnded let
+// the others go).
+QList<Holder> holdersToWatch(const QString& program, const QString& ownToken)
+{
+    struct Row {
+        int mark;
+        Holder holder;
+        bool thisBoot;
+    };
+    QList<Row> rows;
+    const QString boot = thisBoot();
+    QSqlQuery& q = openSelect(QStringLiteral("select st_mark,id,coalesce(st_beats,0),st_boot from jxc_station where st_program=? and st_token<>?"),
+                              {program, ownToken});
+    while (q.next())
+        rows << Row{q.value(0).toInt(), {q.value(1).toLongLong(), q.value(2).toLongLong()}, !boot.isEmpty() && q.value(3).toString() == boot};
+    q.finish();
+    QList<Holder> watched;
+    for (int mark : stationMarks()) {
+        bool held = false;
+        for (const Row& r : rows)
+            if (r.mark == mark) {
+                held = true;
+                if (!r.thisBoot)
+                    watched << r.holder;
+            }
+        if (!held)
+            break;
+    }
+    return watched;
 }
 
 // The marks other running programs of the kind hold.
@@ -125,21 +142,10 @@ void writeRow(int mark, const QString& program, const QString& token)
              QSysInfo::machineHostName().trimmed().left(128), qint64(QCoreApplication::applicationPid())});
 }
 
-// Of the tokens the station file keeps, those whose rows are gone: a program that let go, or one
-// whose row went stale and was forgotten.
-QStringList tokensGone(const QStringList& kept)
-{
-    QStringList gone;
-    for (const QString& token : kept)
-        if (getSqlValue(QStringLiteral("select count(*) from jxc_station where st_token=?"), {token}).toInt() == 0)
-            gone << token;
-    return gone;
-}
-
 std::atomic_int g_beatConnections{0};
 
-// A beat: the stamp for the programs judging by the database's clock, the count for those judging
-// by their own.
+// A beat: the count other programs watch by their own clocks; the stamp, by the clock of whoever
+// wrote it, is for the eye only.
 QString beatSql(SqlEngine engine)
 {
     return QStringLiteral("update jxc_station set st_seen=") + SqlDialect::nowSecondsSql(engine)
@@ -161,6 +167,54 @@ qint64 watchNow()
     if (g_watchClock)
         return g_watchClock();
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::function<void(int)> g_watchWait;
+
+// The start's wait between two readings: the window keeps painting, the clerk's keys wait.
+void waitAWhile(int ms)
+{
+    if (g_watchWait) {
+        g_watchWait(ms);
+        return;
+    }
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+        QThread::msleep(qMin<qint64>(20, std::max<qint64>(1, ms - t.elapsed())));
+    }
+}
+
+// Of the holds, those whose beat count stood still for liveSeconds() on this program's own clock:
+// their programs ended. One that beats runs, one whose row went let go; neither is waited for
+// further. No stamp is read.
+QList<Holder> holdersThatStoodStill(QList<Holder> holders)
+{
+    if (holders.isEmpty())
+        return {};
+    const qint64 window = qint64(StationHold::liveSeconds()) * 1000;
+    const int step = std::clamp(StationHold::beatMs() / 5, 20, 1000);
+    const qint64 began = watchNow();
+    // Also bounded by the waits themselves, should the clock stand still.
+    for (qint64 waited = 0; !holders.isEmpty() && watchNow() - began < window && waited < window; waited += step) {
+        waitAWhile(step);
+        QStringList marks;
+        QVariantList ids;
+        for (const Holder& h : holders) {
+            marks << QStringLiteral("?");
+            ids << h.id;
+        }
+        QHash<qint64, qint64> beats;
+        QSqlQuery& q = openSelect(QStringLiteral("select id,coalesce(st_beats,0) from jxc_station where id in (") + marks.join(QLatin1Char(','))
+                                      + QLatin1Char(')'),
+                                  ids);
+        while (q.next())
+            beats.insert(q.value(0).toLongLong(), q.value(1).toLongLong());
+        q.finish();
+        holders.removeIf([&](const Holder& h) { return !beats.contains(h.id) || beats.value(h.id) != h.beats; });
+    }
+    return holders;
 }
 
 }  // namespace
@@ -277,19 +331,14 @@ void StationHold::afterLongWrite(qint64 heldMs)
 {
     if (heldMs < beatMs() || !SqlDialect::tableExists(dm()->ADOConn(), QStringLiteral("jxc_station")))
         return;
-    // Whole seconds, rounded up: the stamps are whole seconds. A row stamped ahead of the clock keeps
-    // its stamp, which tells the clock went back.
-    const qint64 held = (heldMs + 999) / 1000;
-    execSql(QStringLiteral("update jxc_station set st_seen=case when st_seen+?<") + now() + QStringLiteral(" then st_seen+? else ") + now()
-                + QStringLiteral(" end where st_seen>=") + now() + QStringLiteral("-? and st_seen<=") + now(),
-            {held, held, held + staleSeconds()});
+    // Every hold counts a beat: the beats it held up would have, and a program watching them by its
+    // own clock would take a running one for gone.
+    execSql(QStringLiteral("update jxc_station set st_beats=coalesce(st_beats,0)+1"));
 }
 
-void StationHold::playBoot(const QString& id, qint64 secondsUp)
-{
-    g_playedBoot = id;
-    g_playedUp = secondsUp;
-}
+void StationHold::playBoot(const QString& id) { g_playedBoot = id; }
+
+void StationHold::setWatchWait(std::function<void(int ms)> wait) { g_watchWait = std::move(wait); }
 
 StationHold::StationHold(const QString& program, QObject* parent) : QObject(parent), m_program(program)
 {
@@ -329,18 +378,24 @@ int StationHold::take()
     if (held())
         release();
     const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    int mark = 0;
-    const QStringList kept = heldStationTokens();
-    QStringList gone;
+    QList<Holder> watched;
     runInTransaction([&] {
         lockHolds();
-        forgetEnded(token, kept);
-        gone = tokensGone(kept);
+        forgetEnded(token);
+        watched = holdersToWatch(m_program, token);
+    });
+    // Watched outside the lock: the holders beat meanwhile.
+    const QList<Holder> ended = holdersThatStoodStill(watched);
+    int mark = 0;
+    runInTransaction([&] {
+        lockHolds();
+        forgetEnded(token);
+        // Only while it still stands where it was watched standing.
+        for (const Holder& h : ended)
+            execSql(QStringLiteral("delete from jxc_station where id=? and coalesce(st_beats,0)=?"), {h.id, h.beats});
         mark = firstFreeMark(heldByOthers(m_program, token));
         writeRow(mark, m_program, token);
     });
-    // Kept once the row is in: the file never names a hold the database does not have.
-    keepHeldStationTokens({token}, gone);
     m_module = dm();
     m_token = token;
     m_mark = mark;
@@ -377,7 +432,7 @@ void StationHold::beat()
         int mark = m_mark;
         runInTransaction([&] {
             lockHolds();
-            forgetEnded(m_token, {});
+            forgetEnded(m_token);
             const QList<int> taken = heldByOthers(m_program, m_token);
             mark = m_mark;
             if (taken.contains(mark))
@@ -409,5 +464,4 @@ void StationHold::release()
     m_mark = 0;
     m_token.clear();
     execSql(QStringLiteral("delete from jxc_station where st_token=?"), {token});
-    keepHeldStationTokens({}, {token});
 }

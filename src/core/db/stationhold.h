@@ -15,25 +15,27 @@ class HoldBeat;
 // sessions of one user. The back office and the till of one login share the mark, as their rows
 // keyed by it (entries and baskets, tickets and cash entries) never meet; `program` tells them apart.
 //
-// A row is the program's while it refreshes it. One that has not been refreshed for staleSeconds()
-// belongs to a program that ended without letting go (killed, its machine off), and so does one of
-// this very boot of this machine whose process is gone, or one this station took in an earlier boot
-// of this machine and no program has refreshed since (a crash): its mark is free again at once.
-// Each refresh counts a beat (st_beats), so another program can tell a running one by its own clock
-// alone (runningMarks), whatever the clock of the machine that stamped the row says.
+// A row is the program's while it beats: each refresh counts a beat (st_beats), and other programs
+// judge it by their own clocks watching that count, never by its stamp (st_seen), which the clock of
+// the machine that wrote it gives. A row of this very boot of this machine runs while its process is
+// there, however long it was stopped, and is free at once when it is gone. A row of another boot
+// (another machine, a cloned disk, this machine before a crash) runs until a program watched its
+// count stand still: a start waits liveSeconds() for a beat before it takes the mark (its open work
+// with it), and the tills' shifts end after staleSeconds() (runningMarks).
 class StationHold : public QObject {
 public:
     // How often a running program refreshes its row.
     static int beatMs();
-    // A row refreshed this recently may still be a running program's: a few beats and a margin.
+    // A start takes the mark of another boot's hold that did not beat for this long, as it watched:
+    // a few beats and a margin.
     static int liveSeconds();
-    // A row refreshed no longer for this long is a program's that ended.
+    // A hold whose beats another program watched stand still this long is a program's that ended.
     static int staleSeconds();
     // Tests shorten them; 0 for all three gives back the program's own.
     static void setTiming(int beatMs, int liveSeconds, int staleSeconds);
     // A write that held the database `heldMs` (on SQLite every other writer waited, beats too)
-    // gives the holds fresh when it began that time back, so none looks stale for the beats it
-    // held up. Runs in the write's own transaction, or just after one that was rolled back.
+    // counts a beat for every hold, so none looks gone for the beats it held up. Runs in the
+    // write's own transaction, or just after one that was rolled back.
     static void afterLongWrite(qint64 heldMs);
 
     explicit StationHold(const QString& program, QObject* parent = nullptr);
@@ -43,9 +45,11 @@ public:
     StationHold& operator=(const StationHold&) = delete;
 
     // Takes, on the current data module's connection, the first of the station's numbers
-    // (stationMarks()) no other running program of the kind holds, drawing a spare when every one
-    // is held, and makes it stationMark(). Taken again, it keeps its mark while that is still
-    // its own. Returns the mark; throws DbError and holds nothing when the database refuses.
+    // (stationMarks()) no other program of the kind that may run holds, drawing a spare when every
+    // one is held, and makes it stationMark(). A mark held by another boot's program is taken only
+    // once its beats stood still while this start watched them (up to liveSeconds()). Taken again,
+    // it keeps its mark while that is still its own. Returns the mark; throws DbError and holds
+    // nothing when the database refuses.
     int take();
     // Refreshes the row; a row lost meanwhile (a restore put back an older table, a pause long
     // enough for another program to free it) is taken again while nobody else took its mark, and
@@ -68,10 +72,12 @@ public:
     static QList<int> runningMarks(const QString& program);
     // Tests play this program's clock (milliseconds, any origin); empty gives back the steady clock.
     static void setWatchClock(std::function<qint64()> msNow);
+    // Tests play the start's waits between its readings of the holds it watches (they move their
+    // clock and beat); empty gives back the real wait.
+    static void setWatchWait(std::function<void(int ms)> wait);
 
-    // Tests play a boot of the machine: its id and the seconds since it began; an empty id ends
-    // the play.
-    static void playBoot(const QString& id, qint64 secondsUp);
+    // Tests play a boot of the machine by its id; an empty id ends the play.
+    static void playBoot(const QString& id);
     bool held() const;
 
 private:
