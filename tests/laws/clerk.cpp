@@ -69,7 +69,10 @@ void show(const Step& s, std::ostream& os)
         if (s.till != TillMode::Rest)
             os << " (line " << s.line << ")";
         break;
-    case StepKind::Notice: showPicks(s.picks, os); break;
+    case StepKind::Notice:
+        showPicks(s.picks, os);
+        os << (s.toSupplier ? ", to the supplier" : "");
+        break;
     case StepKind::Sale:
     case StepKind::Receipt:
     case StepKind::Plan:

@@ -24,7 +24,7 @@ enum class StepKind {
     WholeReturn,     // 整单退货 of a sale or ticket, its lines changed before saving
     Receipt,         // a purchase receipt saved pending
     PurchaseReturn,  // a purchase return of a receipt, whole or in part
-    Notice,          // a 销售退货通知单 approved and imported into a return saved pending
+    Notice,          // a 退货通知单 of a customer's or to the supplier approved and imported into a return saved pending
     Drawer,          // cash in or out of the till's drawer, a till held up or stamping by another clock, 交班
     Tender,          // a ticket paid by bank card, stored-value card, split tenders or with change given; or held, then recalled and paid or deleted
     Plan,            // a purchase plan approved and imported into a receipt saved pending
@@ -82,6 +82,7 @@ struct Step {
     int line = 0;             // which of its lines
     bool dropLine = false, lowerQty = false, lowerPrice = false;  // a whole return's changes
     bool approveNow = false;  // a whole return saved and approved at once
+    bool toSupplier = false;  // a 退货通知单 of the shop's to its supplier (else the customer's)
 };
 void show(const Step& s, std::ostream& os);
 

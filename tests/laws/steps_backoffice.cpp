@@ -157,8 +157,9 @@ void Counter::approve(const Step& s)
     }
     const double fromCard = cardBefore - card();
     const double paid = (goodsOut(d.type) ? 1 : -1) * (cashOf(d.number) - cashBefore) + fromCard;
-    // Approved again unchanged, the card pays what it paid at the till; never more than the whole.
-    if (!d.touched)
+    // Approved again unchanged at what it received, the card pays what it paid at the till; never
+    // more than the whole, so no cash leaves the drawer for it.
+    if (!d.touched && s.by != Approval::Typed)
         cardPaysWhatItPaid(what, d.storedPaid, fromCard);
     approvalPaysWhatTheClerkSet(what + ": from the member's card", 0, std::max(paid, 0.0), fromCard);
     d.storedPaid = fromCard;
@@ -312,6 +313,10 @@ void Counter::lineEdit(const Step& s)
         const double shown = v.calc.p * v.calc.d;
         switch (s.edit) {
         case Edit::QtyUp:
+            if (d.type == DocType::PurchaseReturn && d.source < 0) {
+                note("   (a notice's return: not raised past its notice)");
+                return;
+            }
             if (d.type == DocType::PurchaseReturn) {
                 const Doc& src = m_model.docs[d.source];
                 if (src.lines[l.source].qty - m_model.returned(d.source, l.source, true) < 1 - 1e-9 || !src.exists || !src.approved) {

@@ -183,14 +183,18 @@ void Counter::purchaseReturn(const Step& s)
 
 void Counter::notice(const Step& s)
 {
-    const DocKind& k = xsthtzdKind();
+    // A customer's notice comes back into a customer return, the shop's to its supplier goes out
+    // into a purchase return; either names no sale or receipt.
+    const bool toSupplier = s.toSupplier;
+    const DocKind& k = toSupplier ? cgthtzdKind() : xsthtzdKind();
+    const auto priceOf = [&](const Pick& p) { return p.cents > 0 ? p.cents / 100.0 : toSupplier ? 5 : kPrices[p.goods]; };
     std::map<int, Pick> picks;  // a goods once on a notice
     for (const Pick& p : s.picks)
         if (!picks.count(p.goods))
             picks[p.goods] = p;
     for (const auto& [g, p] : picks) {
         NoticeLineValues v;
-        v.price = p.cents > 0 ? p.cents / 100.0 : kPrices[g];
+        v.price = priceOf(p);
         v.quantity = p.qty;
         v.ph = QStringLiteral("A1");
         v.yxq = QStringLiteral("2099-06");
@@ -201,7 +205,7 @@ void Counter::notice(const Step& s)
     }
     const QString entry = copyNoticeBasketToEntry(k, docOpeningNumber(k), m_today, nullptr);
     NoticeHeader h;
-    h.partnerSn = m_e.customer;
+    h.partnerSn = toSupplier ? m_e.supplier : m_e.customer;
     h.ckSn = kWarehouse;
     h.date = m_today;
     h.tjr = QStringLiteral("王经理");
@@ -212,7 +216,8 @@ void Counter::notice(const Step& s)
     } catch (const DbError& e) {
         noDeadEnd("approving the notice", true, e.message());
     }
-    const SourceTaken t = copySourceLines(noticeIntoXsth(), notice, docOpeningNumber(xsthKind()), m_today);
+    const DocKind& into = toSupplier ? cgthKind() : xsthKind();
+    const SourceTaken t = copySourceLines(toSupplier ? noticeIntoCgth() : noticeIntoXsth(), notice, docOpeningNumber(into), m_today);
     DocEntryHeader rh;
     rh.partnerSn = t.partnerSn;
     rh.ckSn = kWarehouse;
@@ -221,10 +226,11 @@ void Counter::notice(const Step& s)
     rh.yfje = rh.sfje = t.yfje;
     rh.kmmc = kCash;
     Doc d;
-    d.type = DocType::Return;
-    d.partner = m_e.customer;
+    d.type = toSupplier ? DocType::PurchaseReturn : DocType::Return;
+    d.partner = toSupplier ? supplierKey(m_e) : m_e.customer;
     try {
-        d.number = saveXsth(t.number, docEntryFigures(xsthKind(), t.number), rh, false, {});
+        d.number = toSupplier ? saveCgth(t.number, docEntryFigures(into, t.number), rh, false)
+                              : saveXsth(t.number, docEntryFigures(into, t.number), rh, false, {});
     } catch (const DbError& e) {
         noDeadEnd("saving the return of notice " + notice.toStdString(), true, e.message());
     }
@@ -233,8 +239,7 @@ void Counter::notice(const Step& s)
         l.id = row.id;
         l.goods = goodsIndex(row.gSn);
         l.qty = row.qty;
-        const Pick& p = picks.at(l.goods);
-        l.unit = l.soldUnit = p.cents > 0 ? p.cents / 100.0 : kPrices[l.goods];
+        l.unit = l.soldUnit = priceOf(picks.at(l.goods));
         d.lines.push_back(l);
     }
     note("   notice " + notice.toStdString() + " imported into " + d.number.toStdString() + ": lines " + money(d.linesTotal()));

@@ -118,6 +118,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped)
             break;
         case StepKind::Notice:
             s.picks = *rc::gen::container<std::vector<Pick>>(*rc::gen::inRange<std::size_t>(1, 3), genPick(true));
+            s.toSupplier = *rc::gen::inRange(0, 2) == 1;
             break;
         case StepKind::Sale:
         case StepKind::Receipt:
@@ -377,6 +378,22 @@ Step unapproval()
     return s;
 }
 
+Step tenderOf(TenderMode mode, std::vector<Pick> picks)
+{
+    Step s;
+    s.kind = StepKind::Tender;
+    s.tender = mode;
+    s.picks = std::move(picks);
+    return s;
+}
+Step typedApproval(int percent, int settle)
+{
+    Step s = approvalBy(Approval::Typed);
+    s.percent = percent;
+    s.settle = settle;
+    return s;
+}
+
 Step newcomerOf(NewcomerMode mode)
 {
     Step s;
@@ -414,6 +431,9 @@ std::vector<Shrunk> shrunkSequences()
         {"a member's ticket cut to the yuan, taken back, a box added and then other goods: the second change took the paid for a part "
          "(22.12 of 34.73)",
          {0, false, {ticketOf({{2, 1}}, true, true), unapproval(), lineEditOf(Edit::QtyUp, 0), goodsAdded(0), approvalBy(Approval::All)}}},
+        {"a ticket the member's card paid, taken back and approved at a tenth received, took the whole card part again and paid "
+         "10.12 out of the drawer",
+         {2, false, {tenderOf(TenderMode::Card, {{0, 1}}), unapproval(), typedApproval(10, 0)}}},
         {"a second till started on a cloned station file, its clock 30 s ahead, took the running till's mark and its open sale",
          {0, false, {newcomerOf(NewcomerMode::Ahead30s)}}},
         {"a second till started on a cloned station file, its clock 10 min behind, took the running till's mark and its open sale",

@@ -1,5 +1,7 @@
 #include "core/ledger/postspxs.h"
 
+#include <algorithm>
+
 #include <QDate>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -152,9 +154,19 @@ void postSpxs(const QString& djh, const QString& ledgerMark)
         // took the card part when it posted; a ticket approved again (a back-office sale once its
         // approval was taken back, which gave the card its part back) takes it again here.
         const TicketCard card = ticketCard(djh);
-        if (!card.till && card.paid != 0)
-            moveCard(card, -card.paid);
-        postCashJournal(h, QStringLiteral("商品销售"), roundStored(h.sfje - card.paid), QStringLiteral("销售单"));
+        double cardPart = card.paid;
+        if (!card.till && card.paid != 0) {
+            // Approved again at a lower received, the card pays no more than the sale receives: the
+            // rest of its old part is never paid out of the drawer. The ticket keeps what the card
+            // paid now, so taking the approval back gives exactly that back.
+            if (cardPart > 0)
+                cardPart = std::min(cardPart, std::max(h.sfje, 0.0));
+            if (cardPart != card.paid)
+                execSql(QStringLiteral("update jxc_lsxsd set pos_czk=? where gl_djh=?"), {cardPart, djh});
+            if (cardPart != 0)
+                moveCard(card, -cardPart);
+        }
+        postCashJournal(h, QStringLiteral("商品销售"), roundStored(h.sfje - cardPart), QStringLiteral("销售单"));
         // Settled at the amount received, the receivable is what was received: the balance does not move.
         const double receivable = h.settledAtPaid ? h.sfje : h.yfje;
         postPartnerLedger(h, QStringLiteral("kh"), QStringLiteral("XS"), QStringLiteral("商品销售单"), receivable, h.sfje);
