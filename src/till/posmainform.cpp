@@ -531,6 +531,9 @@ void TF_PosMainForm::setInitValue(const QString& number)
     comCk->setEnabled(true);
     loadKey();
     openGridViewData(n);
+    // A sale taken up again (started again, recalled) is shown at what its lines come to.
+    if (hasLines())
+        updateBottomHjje();
 }
 
 void TF_PosMainForm::loadKey() { keys.load(); }

@@ -18,6 +18,7 @@ const char* stepName(StepKind k)
     case StepKind::PurchaseReturn: return "purchase return";
     case StepKind::Notice: return "销售退货通知单";
     case StepKind::Drawer: return "drawer";
+    case StepKind::Restart: return "till restart";
     case StepKind::Count: break;
     }
     return "?";
@@ -106,6 +107,20 @@ void show(const Step& s, std::ostream& os)
         if (s.dropLine || s.lowerQty || s.lowerPrice)
             os << " (line " << s.line << ")";
         os << (s.approveNow ? ", approved on saving" : "");
+        break;
+    case StepKind::Restart:
+        switch (s.restart) {
+        case RestartMode::Lines:
+            os << ": killed with";
+            showPicks(s.picks, os);
+            os << (s.member ? " of a member" : "") << " open";
+            break;
+        case RestartMode::AfterTicket:
+            os << ": killed after a ticket";
+            showPicks(s.picks, os);
+            break;
+        case RestartMode::MidReturn: os << ": killed with a return of ticket #" << s.target << " copied (a ticket"; showPicks(s.picks, os); os << " first if none)"; break;
+        }
         break;
     case StepKind::Count: break;
     }

@@ -25,6 +25,7 @@ enum class StepKind {
     PurchaseReturn,  // a purchase return of a receipt, whole or in part
     Notice,          // a 销售退货通知单 approved and imported into a return saved pending
     Drawer,          // cash in or out of the till's drawer, a till held up or stamping by another clock, 交班
+    Restart,         // the till killed and started again, then its open sale paid as the screen asks
     Count
 };
 const char* stepName(StepKind k);
@@ -43,6 +44,9 @@ enum class TillMode { OneBox, OneBoxLowered, Rest };
 // none, the till's beat held past the stale time or stamped by a clock far behind while the back
 // office writes an 出款, and the handover.
 enum class DrawerMode { TillOut, BackOffice, BackOfficeNamed, Held, ClockBehind, Handover };
+// Where the till is killed: with lines open (of a member when the step says so), after a paid
+// ticket, or with a ticket's return copied and not yet posted.
+enum class RestartMode { Lines, AfterTicket, MidReturn };
 
 struct Step {
     StepKind kind = StepKind::Ticket;
@@ -56,6 +60,7 @@ struct Step {
     Edit edit = Edit::Unchanged;
     TillMode till = TillMode::OneBox;
     DrawerMode drawer = DrawerMode::TillOut;
+    RestartMode restart = RestartMode::Lines;
     int target = 0;           // which document (counted among those the step may act on)
     int line = 0;             // which of its lines
     bool dropLine = false, lowerQty = false, lowerPrice = false;  // a whole return's changes
@@ -124,6 +129,7 @@ struct Model {
     // 出款) the till and the back office wrote into it since.
     bool shiftOpen = false;
     double drawerEntries = 0;
+    size_t shiftFirstDoc = 0;  // the first document the till wrote in its shift
     std::vector<std::string> log;  // what the steps did, as the failure shows it
 
     double unit() const { return decimals == 0 ? 1.0 : 0.01; }

@@ -39,6 +39,9 @@ private:
     void purchaseReturn(const Step& s);
     void notice(const Step& s);
     void drawer(const Step& s);
+    void restart(const Step& s);
+    // At 交班: the slip's sales and returns against the tickets the till wrote in the shift.
+    void slipHoldsTheShiftsTickets(const Model& m, const PosShiftStart& shift, const PosHandover& h);
 
     // The documents a step may act on, by type and state.
     std::vector<int> docsWhere(const std::function<bool(const Doc&)>& ok) const;

@@ -43,6 +43,14 @@ void dialogShowsWhatWasPaid(const std::string& doc, double lo, double hi, double
 void lineDeletionRemovesThatLine(const std::string& doc, int goodsLinesBefore, bool exists, int goodsLinesAfter, bool othersKept);
 // At 交班: the cash entries (入款 less 出款) the slip counts in the till's drawer.
 void drawerHoldsItsEntries(double expected, double onTheSlip);
+// At 交班: the slip's sales less returns are the tickets the till took in the shift, within those
+// sold in the second the shift began.
+void shiftSlipHoldsItsTickets(double took, double onTheSlip, double sameSecond);
+// A till started again asks what the lines its killed session left come to (cut to the payment
+// decimals); a member's ticket so paid is the member's visit; a killed return leaves no line.
+void restartedTillAsksItsLines(double expected, double asked);
+void restartedTicketCreditsTheCard(double expectedVisits, double visits);
+void noReturnLineLeftWithoutItsDocument(double lines);
 void reversalRestores(const std::string& doc, const std::map<std::string, double>& before, const std::map<std::string, double>& after);
 
 // The per-document figures the reversal law compares: its cash, its partner ledger, its goods

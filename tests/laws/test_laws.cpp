@@ -65,7 +65,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped)
     std::vector<std::pair<std::size_t, StepKind>> weights = {
         {4, StepKind::Ticket},    {4, StepKind::TillReturn}, {3, StepKind::Sale},       {5, StepKind::Approve},
         {4, StepKind::Unapprove}, {6, StepKind::LineEdit},   {3, StepKind::WholeReturn}, {2, StepKind::Receipt},
-        {2, StepKind::PurchaseReturn}, {1, StepKind::Notice}, {3, StepKind::Drawer},
+        {2, StepKind::PurchaseReturn}, {1, StepKind::Notice}, {3, StepKind::Drawer}, {2, StepKind::Restart},
     };
     std::vector<StepKind> kinds;
     for (const auto& [w, k] : weights)
@@ -94,6 +94,11 @@ rc::Gen<Step> genStep(const QSet<int>& skipped)
             break;
         case StepKind::Notice:
             s.picks = *rc::gen::container<std::vector<Pick>>(*rc::gen::inRange<std::size_t>(1, 3), genPick(true));
+            break;
+        case StepKind::Restart:
+            s.restart = *rc::gen::element(RestartMode::Lines, RestartMode::Lines, RestartMode::AfterTicket, RestartMode::MidReturn);
+            s.picks = *rc::gen::container<std::vector<Pick>>(*rc::gen::inRange<std::size_t>(1, 3), genPick(false));
+            s.member = *rc::gen::inRange(0, 2) == 1;
             break;
         case StepKind::Sale:
         case StepKind::Receipt:
@@ -352,6 +357,23 @@ Step unapproval()
     return s;
 }
 
+Step restartOf(RestartMode mode, std::vector<Pick> picks = {}, bool member = false)
+{
+    Step s;
+    s.kind = StepKind::Restart;
+    s.restart = mode;
+    s.picks = std::move(picks);
+    s.member = member;
+    return s;
+}
+Step handover()
+{
+    Step s;
+    s.kind = StepKind::Drawer;
+    s.drawer = DrawerMode::Handover;
+    return s;
+}
+
 struct Shrunk {
     const char* fault;
     Sequence seq;
@@ -380,6 +402,8 @@ std::vector<Shrunk> shrunkSequences()
         {"a member's ticket cut to the yuan, taken back, a box added and then other goods: the second change took the paid for a part "
          "(22.12 of 34.73)",
          {0, false, {ticketOf({{2, 1}}, true, true), unapproval(), lineEditOf(Edit::QtyUp, 0), goodsAdded(0), approvalBy(Approval::All)}}},
+        {"a till killed with two lines open and started again asked 0.00 for their 21.30",
+         {2, false, {restartOf(RestartMode::Lines, {{0, 1}, {1, 1}})}}},
     };
 }
 
