@@ -404,6 +404,9 @@ std::vector<Shrunk> shrunkSequences()
          {0, false, {ticketOf({{2, 1}}, true, true), unapproval(), lineEditOf(Edit::QtyUp, 0), goodsAdded(0), approvalBy(Approval::All)}}},
         {"a till killed with two lines open and started again asked 0.00 for their 21.30",
          {2, false, {restartOf(RestartMode::Lines, {{0, 1}, {1, 1}})}}},
+        {"a till killed with a member's line open started again at the member's prices without the member: the card was credited "
+         "nothing",
+         {0, false, {restartOf(RestartMode::Lines, {{0, 1}}, true)}}},
     };
 }
 
