@@ -429,7 +429,8 @@ void TF_PosMainForm::FormActivate()
     for (auto it = legend.begin(); it != legend.end(); ++it)
         it.value()->setText(getGnKeyName(it.key()));
     RzStatusPane_Soft->setText(softBrand + QStringLiteral("软件"));
-    m_shift = posShiftStartNow();
+    // A shift its killed session left goes on: what that session took is handed over with it.
+    m_shift = posShiftStartAgain();
     tillNo->setText(QStringLiteral("收银台：") + QString::number(m_shift.station));
     compName->setText(companyJc);
     setWindowTitle(softBrand + kProductTitle + QStringLiteral("POS终端 ") + softVersion);

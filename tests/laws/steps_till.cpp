@@ -1,6 +1,8 @@
 #include "tests/laws/counterkit.h"
 
+#include <QDateTime>
 #include <QLabel>
+#include <QThread>
 #include <QLineEdit>
 
 #include "core/doc/tilllines.h"
@@ -351,6 +353,12 @@ void Counter::restart(const Step& s)
     }
 
     // The till starts again on its station, the clerk logged in: its screen as the start-up leaves it.
+    // Starting takes it past the second it went down in, which tickets count by on the slip.
+    if (m_model.shiftOpen) {
+        const QString down = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        while (QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) == down)
+            QThread::msleep(20);
+    }
     const QString decimals = csPosfkws, spread = csXsjgts, kc = csKc, shdj = csShdj;
     const bool sj = rightSj, cbj = rightCbj;
     TF_PosMainForm screen;

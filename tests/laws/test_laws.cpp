@@ -407,6 +407,8 @@ std::vector<Shrunk> shrunkSequences()
         {"a till killed with a member's line open started again at the member's prices without the member: the card was credited "
          "nothing",
          {0, false, {restartOf(RestartMode::Lines, {{0, 1}}, true)}}},
+        {"a till killed after a ticket of 25.00 started a new shift: the ticket was on no 交班 slip",
+         {2, false, {handover(), restartOf(RestartMode::AfterTicket, {{0, 2}}), handover()}}},
     };
 }
 
