@@ -144,6 +144,26 @@ PosLeftSale posTakeLeftLines(int mark)
                     of + QVariantList{djh});
             writeLog(QStringLiteral("删除收银台中断时留下的销售单%1的%2行商品").arg(djh).arg(lines));
         }
+        // A return the killed session had copied and not posted has no header and never will.
+        // Its numbers are of the days it ran: a month of return numbers is read, by their index.
+        const QString returns = QStringLiteral(" from jxc_xsthsp where gl_djh>=? and gl_djh<? and a_name=? and ") + tillReturnLine()
+                                + QStringLiteral(" and coalesce(pos_mark,0)<>? and coalesce(a_station,0)=? and not exists (select 1 from "
+                                                 "jxc_xsthd h where h.gl_djh=jxc_xsthsp.gl_djh)");
+        const QString prefix = xsthKind().prefix;
+        const QVariantList on{prefix + QDate::currentDate().addDays(-31).toString(QStringLiteral("yyMMdd")),
+                              prefix + QDate::currentDate().addDays(1).toString(QStringLiteral("yyMMdd")), adminName, mark, stationMark()};
+        QList<std::pair<QString, int>> orphans;
+        {
+            QSqlQuery& q = openSelect(QStringLiteral("select gl_djh,count(*)") + returns + QStringLiteral(" group by gl_djh order by gl_djh"), on);
+            while (q.next())
+                orphans.append({q.value(0).toString(), q.value(1).toInt()});
+            q.finish();
+        }
+        for (const auto& [djh, lines] : orphans) {
+            execSql(QStringLiteral("delete from jxc_xsthsp where id in (select id") + returns + QStringLiteral(" and gl_djh=?)"),
+                    on + QVariantList{djh});
+            writeLog(QStringLiteral("删除收银台中断时留下的退货单%1的%2行商品").arg(djh).arg(lines));
+        }
     });
     return left;
 }

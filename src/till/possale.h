@@ -50,8 +50,8 @@ QVariantList posLinesOf(const PosSale& sale);
 // The open lines a till session of this station and cashier left unposted (killed, its machine
 // off; the station's mark is held by one running till at a time) become the session `mark`'s: the
 // newest number's are the sale the screen opens on again, with the member card they were priced
-// for (a card gone since leaves them at the shelf's prices), and those of any older number go, each
-// number noted in the log.
+// for (a card gone since leaves them at the shelf's prices), and those of any older number go, as
+// do the return lines such a session copied and never posted, each number noted in the log.
 struct PosMember;
 struct PosLeftSale;
 PosLeftSale posTakeLeftLines(int mark);

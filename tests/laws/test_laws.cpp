@@ -409,6 +409,8 @@ std::vector<Shrunk> shrunkSequences()
          {0, false, {restartOf(RestartMode::Lines, {{0, 1}}, true)}}},
         {"a till killed after a ticket of 25.00 started a new shift: the ticket was on no 交班 slip",
          {2, false, {handover(), restartOf(RestartMode::AfterTicket, {{0, 2}}), handover()}}},
+        {"a till killed with a return copied left its line without a header for good",
+         {0, false, {restartOf(RestartMode::MidReturn, {{0, 1}})}}},
     };
 }
 
