@@ -113,21 +113,22 @@ PosLeftSale posTakeLeftLines(int mark)
     runInTransaction([&] {
         // Under the number lock, as every writer of lines under a number is.
         lockDjhDrawing(spxsKind().prefix, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-        const QString left0 = QStringLiteral(" from jxc_lsxssp where a_name=? and ") + tillOpenLine()
+        // tillOpenLine word for word: the open lines' own index serves it among years of sale lines.
+        const QString leftOpen = QStringLiteral(" from jxc_lsxssp where a_name=? and ") + tillOpenLine()
                               + QStringLiteral(" and coalesce(a_station,0)=? and id2<>?");
         const QVariantList of{adminName, stationMark(), mark};
         QList<std::pair<QString, int>> numbers;
         {
-            QSqlQuery& q = openSelect(QStringLiteral("select gl_djh,count(*)") + left0 + QStringLiteral(" group by gl_djh order by gl_djh desc"), of);
+            QSqlQuery& q = openSelect(QStringLiteral("select gl_djh,count(*)") + leftOpen + QStringLiteral(" group by gl_djh order by gl_djh desc"), of);
             while (q.next())
                 numbers.append({q.value(0).toString(), q.value(1).toInt()});
             q.finish();
         }
         if (!numbers.isEmpty()) {
             left.djh = numbers.takeFirst().first;
-            const QString card = getSqlValue(QStringLiteral("select max(coalesce(ls_hybh,''))") + left0 + QStringLiteral(" and gl_djh=?"),
+            const QString card = getSqlValue(QStringLiteral("select max(coalesce(ls_hybh,''))") + leftOpen + QStringLiteral(" and gl_djh=?"),
                                              of + QVariantList{left.djh});
-            execSql(QStringLiteral("update jxc_lsxssp set id2=? where id in (select id") + left0 + QStringLiteral(" and gl_djh=?)"),
+            execSql(QStringLiteral("update jxc_lsxssp set id2=? where id in (select id") + leftOpen + QStringLiteral(" and gl_djh=?)"),
                     QVariantList{mark} + of + QVariantList{left.djh});
             const PosSale sale{left.djh, mark};
             if (!card.isEmpty()) {
@@ -140,15 +141,17 @@ PosLeftSale posTakeLeftLines(int mark)
             }
         }
         for (const auto& [djh, lines] : numbers) {
-            execSql(QStringLiteral("delete from jxc_lsxssp where id in (select id") + left0 + QStringLiteral(" and gl_djh=?)"),
+            execSql(QStringLiteral("delete from jxc_lsxssp where id in (select id") + leftOpen + QStringLiteral(" and gl_djh=?)"),
                     of + QVariantList{djh});
             writeLog(QStringLiteral("删除收银台中断时留下的销售单%1的%2行商品").arg(djh).arg(lines));
         }
         // A return the killed session had copied and not posted has no header and never will.
-        // Its numbers are of the days it ran: a month of return numbers is read, by their index.
-        const QString returns = QStringLiteral(" from jxc_xsthsp where gl_djh>=? and gl_djh<? and a_name=? and ") + tillReturnLine()
-                                + QStringLiteral(" and coalesce(pos_mark,0)<>? and coalesce(a_station,0)=? and not exists (select 1 from "
-                                                 "jxc_xsthd h where h.gl_djh=jxc_xsthsp.gl_djh)");
+        // Its numbers are of the days it ran: a month of return numbers is read, and the few with
+        // no header found from the two number indexes alone before any line is.
+        const QString returns = QStringLiteral(" from jxc_xsthsp where gl_djh in (select n.gl_djh from (select distinct gl_djh from "
+                                               "jxc_xsthsp where gl_djh>=? and gl_djh<?) n where not exists (select 1 from jxc_xsthd h "
+                                               "where h.gl_djh=n.gl_djh)) and a_name=? and ")
+                                + tillReturnLine() + QStringLiteral(" and coalesce(pos_mark,0)<>? and coalesce(a_station,0)=?");
         const QString prefix = xsthKind().prefix;
         const QVariantList on{prefix + QDate::currentDate().addDays(-31).toString(QStringLiteral("yyMMdd")),
                               prefix + QDate::currentDate().addDays(1).toString(QStringLiteral("yyMMdd")), adminName, mark, stationMark()};

@@ -544,6 +544,8 @@ std::vector<TableDef> defineTables()
         // A goods' last price to a customer is looked up by goods among a year of till lines; the
         // document number beside it answers "sold, under a saved sale" from the index alone.
         .index("gl_djh").index("g_sn,gl_djh")
+        // The tills' few open lines among years of sale lines (tillOpenLine states the same condition).
+        .partial("a_name", "coalesce(id2,0)<0", "tillopen")
         // The few lines still to ship among a year of sales (spckIsOpen states the same condition).
         .partial("gl_djh", "coalesce(ls_sl,0)>coalesce(ls_cksl,0)+coalesce(ls_qxsl,0)", "open");
 
