@@ -79,11 +79,12 @@ PosRecallResult recallHeldSale(const QString& djh, int mark)
                 throw Refused{kHeldTakenText};
             execSql(QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,a_name,dw_name,g_sptm,g_zhxs,t_yxq,t_ph,t_scrq,t_mjph,ls_dj,"
                                    "ls_sl,ls_cksl,ls_zje,ls_zhje,ls_je,ls_dzl,ls_dhdj,ls_taxdj,ls_tax,ls_taxje,ls_lsj,ls_cbj,ls_zcb,"
-                                   "ls_zsl,t_zp,id2,a_station) "
+                                   "ls_zsl,t_zp,id2,a_station,ls_hybh) "
                                    "select gl_djh,g_sn,?,dw_name,g_sptm,g_zhxs,t_yxq,t_ph,t_scrq,t_mjph,pos_dj,pos_sl,pos_sl,pos_zje,"
-                                   "pos_zje,pos_zje,pos_dzl,pos_dj*pos_dzl,pos_dj,0,0,pos_lsj,pos_cbj,pos_zcb,pos_zsl,'',?,? "
+                                   "pos_zje,pos_zje,pos_dzl,pos_dj*pos_dzl,pos_dj,0,0,pos_lsj,pos_cbj,pos_zcb,pos_zsl,'',?,?,"
+                                   "coalesce((select max(h.hy_bh) from jxc_hyxx h where h.hy_sn=?),'') "
                                    "from jxc_posxssp where gl_djh=? order by id"),
-                    {adminName, mark, stationMark(), djh});
+                    {adminName, mark, stationMark(), hySn, djh});
             execSql(QStringLiteral("delete from jxc_posxssp where gl_djh=?"), {djh});
             result.hySn = hySn;
         });

@@ -429,14 +429,20 @@ void TF_PosMainForm::FormActivate()
     for (auto it = legend.begin(); it != legend.end(); ++it)
         it.value()->setText(getGnKeyName(it.key()));
     RzStatusPane_Soft->setText(softBrand + QStringLiteral("软件"));
-    m_shift = posShiftStartNow();
+    // A shift its killed session left goes on: what that session took is handed over with it.
+    m_shift = posShiftStartAgain();
     tillNo->setText(QStringLiteral("收银台：") + QString::number(m_shift.station));
     compName->setText(companyJc);
     setWindowTitle(softBrand + kProductTitle + QStringLiteral("POS终端 ") + softVersion);
     devices.setPoscs();
     devices.ComKxInit();
-    // The sale a session of this till left open when it went down is this one's.
-    setInitValue(posTakeLeftLines(m_mark));
+    // The sale a session of this till left open when it went down is this one's, with its member.
+    const PosLeftSale left = posTakeLeftLines(m_mark);
+    setInitValue(left.djh);
+    if (!left.member.hyBh.isEmpty()) {
+        showMember(left.member);
+        showBottomAfterChoice();
+    }
     Image_Pic->move(width() - 240, height() - 350);
     for (PosLinePanel* p : {RzPanel_Spsl, RzPanel_Xgdj})
         p->xsl->setMaxLength(8);
@@ -483,6 +489,17 @@ int TF_PosMainForm::currentLineId() const
     const QModelIndex cur = cxGrid2->view()->currentIndex();
     const int row = cur.isValid() ? cur.row() : Q_Posxs->rowCount() - 1;
     return row < 0 ? 0 : Q_Posxs->data(Q_Posxs->index(row, cId)).toInt();
+}
+
+void TF_PosMainForm::showMember(const PosMember& m)
+{
+    hy_bh->setText(m.hyBh);
+    hy_name->setText(m.hyName);
+    hy_jf->setText(m.hyJf);
+    hl_name->setText(m.hlName);
+    hl_zk->setText(m.hlZk);
+    hy_zhye->setText(m.hyZhje);
+    memberBalance = m.hyZhje;
 }
 
 void TF_PosMainForm::clearMember()
@@ -541,6 +558,9 @@ void TF_PosMainForm::setInitValue(const QString& number)
     comCk->setEnabled(true);
     loadKey();
     openGridViewData(n);
+    // A sale taken up again (started again, recalled) is shown at what its lines come to.
+    if (hasLines())
+        updateBottomHjje();
 }
 
 void TF_PosMainForm::loadKey() { keys.load(); }
@@ -671,13 +691,7 @@ void TF_PosMainForm::posHy()
             clearMember();
             memberBalance.clear();
         } else {
-            hy_bh->setText(m.hyBh);
-            hy_name->setText(m.hyName);
-            hy_jf->setText(m.hyJf);
-            hl_name->setText(m.hlName);
-            hl_zk->setText(m.hlZk);
-            hy_zhye->setText(m.hyZhje);
-            memberBalance = m.hyZhje;
+            showMember(m);
         }
     } else {
         memberBalance = before;
@@ -1012,16 +1026,8 @@ void TF_PosMainForm::posJG()
     if (!taken.djh.isEmpty()) {
         setInitValue(taken.djh);
         clearMember();
-        if (!taken.hySn.isEmpty()) {
-            const PosMember m = heldSaleMember(taken.hySn);
-            hy_bh->setText(m.hyBh);
-            hy_name->setText(m.hyName);
-            hy_jf->setText(m.hyJf);
-            hl_name->setText(m.hlName);
-            hl_zk->setText(m.hlZk);
-            hy_zhye->setText(m.hyZhje);
-            memberBalance = m.hyZhje;
-        }
+        if (!taken.hySn.isEmpty())
+            showMember(heldSaleMember(taken.hySn));
     }
     openGridViewData(gldjh->text());
     updateBottomHjje();

@@ -175,6 +175,7 @@ protected:
 
 private:
     void clearMember();
+    void showMember(const PosMember& m);
     void showBottomAfterChoice();
     void openPanel(PosLinePanel* panel, QWidget* anchor);
     void fillGoodsGrid(const std::vector<PosGoods>& rows);

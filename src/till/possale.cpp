@@ -107,32 +107,89 @@ QString posLinesWhere(const QString& alias)
 
 QVariantList posLinesOf(const PosSale& sale) { return {sale.djh, adminName, sale.mark}; }
 
-QString posTakeLeftLines(int mark)
+PosLeftSale posTakeLeftLines(int mark)
 {
-    QString shown;
+    PosLeftSale left;
     runInTransaction([&] {
         // Under the number lock, as every writer of lines under a number is.
         lockDjhDrawing(spxsKind().prefix, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-        const QString left = QStringLiteral(" from jxc_lsxssp where a_name=? and coalesce(a_station,0)=? and ") + tillOpenLine()
-                             + QStringLiteral(" and id2<>?");
+        // tillOpenLine word for word: the open lines' own index serves it among years of sale lines.
+        const QString leftOpen = QStringLiteral(" from jxc_lsxssp where a_name=? and ") + tillOpenLine()
+                              + QStringLiteral(" and coalesce(a_station,0)=? and id2<>?");
         const QVariantList of{adminName, stationMark(), mark};
-        shown = getSqlValue(QStringLiteral("select gl_djh") + left + QStringLiteral(" order by gl_djh desc,id desc limit 1"), of);
-        if (shown.isEmpty())
-            return;
-        execSql(QStringLiteral("update jxc_lsxssp set id2=? where id in (select id") + left + QStringLiteral(" and gl_djh=?)"),
-                QVariantList{mark} + of + QVariantList{shown});
-        QList<std::pair<QString, int>> older;
-        QSqlQuery& q = openSelect(QStringLiteral("select gl_djh,count(*)") + left + QStringLiteral(" group by gl_djh order by gl_djh"), of);
-        while (q.next())
-            older.append({q.value(0).toString(), q.value(1).toInt()});
-        q.finish();
-        for (const auto& [djh, lines] : older) {
-            execSql(QStringLiteral("delete from jxc_lsxssp where id in (select id") + left + QStringLiteral(" and gl_djh=?)"),
+        QList<std::pair<QString, int>> numbers;
+        {
+            QSqlQuery& q = openSelect(QStringLiteral("select gl_djh,count(*)") + leftOpen + QStringLiteral(" group by gl_djh order by gl_djh desc"), of);
+            while (q.next())
+                numbers.append({q.value(0).toString(), q.value(1).toInt()});
+            q.finish();
+        }
+        if (!numbers.isEmpty()) {
+            left.djh = numbers.takeFirst().first;
+            const QString card = getSqlValue(QStringLiteral("select max(coalesce(ls_hybh,''))") + leftOpen + QStringLiteral(" and gl_djh=?"),
+                                             of + QVariantList{left.djh});
+            execSql(QStringLiteral("update jxc_lsxssp set id2=? where id in (select id") + leftOpen + QStringLiteral(" and gl_djh=?)"),
+                    QVariantList{mark} + of + QVariantList{left.djh});
+            const PosSale sale{left.djh, mark};
+            if (!card.isEmpty()) {
+                left.member = posSaleMember(card);
+                // A card gone since is no member's: its prices go with it.
+                if (left.member.hyBh.isEmpty()) {
+                    repricePosLines(sale, {});
+                    writeLog(QStringLiteral("收银台中断时留下的销售单%1的会员%2已不存在，按零售价重新计价").arg(left.djh, card));
+                }
+            }
+        }
+        for (const auto& [djh, lines] : numbers) {
+            execSql(QStringLiteral("delete from jxc_lsxssp where id in (select id") + leftOpen + QStringLiteral(" and gl_djh=?)"),
                     of + QVariantList{djh});
             writeLog(QStringLiteral("删除收银台中断时留下的销售单%1的%2行商品").arg(djh).arg(lines));
         }
+        // A return the killed session had copied and not posted has no header and never will.
+        // Its numbers are of the days it ran: a month of return numbers is read, and the few with
+        // no header found from the two number indexes alone before any line is.
+        const QString returns = QStringLiteral(" from jxc_xsthsp where gl_djh in (select n.gl_djh from (select distinct gl_djh from "
+                                               "jxc_xsthsp where gl_djh>=? and gl_djh<?) n where not exists (select 1 from jxc_xsthd h "
+                                               "where h.gl_djh=n.gl_djh)) and a_name=? and ")
+                                + tillReturnLine() + QStringLiteral(" and coalesce(pos_mark,0)<>? and coalesce(a_station,0)=?");
+        const QString prefix = xsthKind().prefix;
+        const QVariantList on{prefix + QDate::currentDate().addDays(-31).toString(QStringLiteral("yyMMdd")),
+                              prefix + QDate::currentDate().addDays(1).toString(QStringLiteral("yyMMdd")), adminName, mark, stationMark()};
+        QList<std::pair<QString, int>> orphans;
+        {
+            QSqlQuery& q = openSelect(QStringLiteral("select gl_djh,count(*)") + returns + QStringLiteral(" group by gl_djh order by gl_djh"), on);
+            while (q.next())
+                orphans.append({q.value(0).toString(), q.value(1).toInt()});
+            q.finish();
+        }
+        for (const auto& [djh, lines] : orphans) {
+            execSql(QStringLiteral("delete from jxc_xsthsp where id in (select id") + returns + QStringLiteral(" and gl_djh=?)"),
+                    on + QVariantList{djh});
+            writeLog(QStringLiteral("删除收银台中断时留下的退货单%1的%2行商品").arg(djh).arg(lines));
+        }
     });
-    return shown;
+    return left;
+}
+
+PosMember posSaleMember(const QString& card)
+{
+    PosMember m;
+    // The card was chosen for the sale with its password: status and expiry were looked at then.
+    QSqlQuery& q = openSelect(QStringLiteral("select a.hy_bh,a.hy_name,a.hy_jf,b.hl_name,b.hl_zk,a.hy_zhje from jxc_hyxx a "
+                                             "left join jxc_hyfl b on a.hl_sn=b.hl_sn where a.hy_bh=? order by a.id"),
+                              {card});
+    if (q.next()) {
+        m.hyBh = q.value(0).toString();
+        m.hyName = q.value(1).toString();
+        m.hyJf = sqlText(q.value(2));
+        m.hlName = q.value(3).toString();
+        m.hlZk = q.value(4).isNull() ? QStringLiteral("1") : sqlText(q.value(4));
+        m.hyZhje = sqlText(q.value(5));
+        if (m.hyZhje.isEmpty())
+            m.hyZhje = QStringLiteral("0");
+    }
+    q.finish();
+    return m;
 }
 
 QString posOpeningNumber() { return docNextFreeNumber(spxsKind(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))); }
@@ -243,10 +300,10 @@ void addPosLine(PosSale& sale, const PosGoods& r)
     runInTransaction([&] {
         sale.djh = ownPosNumber(sale);
         execSql(QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_dhdj,ls_sl,ls_je,ls_zje,ls_zhje,ls_dzl,ls_tax,ls_taxdj,"
-                               "ls_taxje,ls_cksl,ls_lsj,ls_zsl,g_zhxs,dw_name,g_sptm,ls_cbj,ls_zcb,t_yxq,t_ph,t_scrq,t_mjph,t_zp,a_name,id2,a_station) "
-                               "values (?,?,?,?,1,?,?,?,?,0,?,0,1,?,?,?,?,?,?,?,?,?,?,?,'',?,?,?)"),
+                               "ls_taxje,ls_cksl,ls_lsj,ls_zsl,g_zhxs,dw_name,g_sptm,ls_cbj,ls_zcb,t_yxq,t_ph,t_scrq,t_mjph,t_zp,a_name,id2,a_station,"
+                               "ls_hybh) values (?,?,?,?,1,?,?,?,?,0,?,0,1,?,?,?,?,?,?,?,?,?,?,?,'',?,?,?,?)"),
                 {sale.djh, g, p, p * d, p * d, p * d, p * d, d, p, l, f, f, r.dwname, r.sptm, c, c, r.tYxq, r.tPh, r.tScrq,
-                 r.tMjph, adminName, sale.mark, stationMark()});
+                 r.tMjph, adminName, sale.mark, stationMark(), sale.hyBh});
     });
 }
 
@@ -354,9 +411,9 @@ QString changePosLine(const PosSale& sale, int lineId, double p, double d, doubl
             const double take = std::min(rest, b.free);
             execSql(QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_dhdj,ls_sl,ls_zje,ls_zhje,ls_je,ls_dzl,ls_tax,ls_taxdj,"
                                    "ls_taxje,ls_cksl,ls_zsl,g_zhxs,dw_name,g_sptm,ls_lsj,ls_cbj,ls_zcb,t_scrq,t_yxq,t_ph,t_mjph,t_zp,"
-                                   "a_name,id2,a_station) values (?,?,?,?,?,?,?,?,?,0,?,0,?,?,1,?,?,?,?,?,?,?,?,?,'',?,?,?)"),
+                                   "a_name,id2,a_station,ls_hybh) values (?,?,?,?,?,?,?,?,?,0,?,0,?,?,1,?,?,?,?,?,?,?,?,?,'',?,?,?,?)"),
                     {sale.djh, line.gSn, p, d * p, take, take * p * d, take * p * d, take * p * d, d, p, take, take, dwName, sptm,
-                     lsj, cbj, cbj * take, b.scrq, b.yxq, b.ph, b.mjph, adminName, sale.mark, stationMark()});
+                     lsj, cbj, cbj * take, b.scrq, b.yxq, b.ph, b.mjph, adminName, sale.mark, stationMark(), sale.hyBh});
             rest -= take;
         }
     });
@@ -366,6 +423,9 @@ QString changePosLine(const PosSale& sale, int lineId, double p, double d, doubl
 void repricePosLines(const PosSale& sale, const QString& hlZk)
 {
     runInTransaction([&] {
+        // The card goes with the prices, so a till started again on these lines prices as they do.
+        execSql(QStringLiteral("update jxc_lsxssp set ls_hybh=? where ") + posLinesWhere(),
+                QVariantList{hlZk.isEmpty() ? QString() : sale.hyBh} + posLinesOf(sale));
         QStringList goods;
         {
             QSqlQuery& q = openSelect(QStringLiteral("select g_sn from jxc_lsxssp where ") + posLinesWhere() + QStringLiteral(" order by id"),
@@ -455,7 +515,9 @@ PosMember choosePosMember(const PosSale& sale, const QString& cardTyped, const Q
     }
     if (m.hyZhje.isEmpty())
         m.hyZhje = QStringLiteral("0");
-    repricePosLines(sale, m.hlZk);
+    PosSale priced = sale;
+    priced.hyBh = m.hyBh;
+    repricePosLines(priced, m.hlZk);
     return m;
 }
 

@@ -49,9 +49,12 @@ QVariantList posLinesOf(const PosSale& sale);
 
 // The open lines a till session of this station and cashier left unposted (killed, its machine
 // off; the station's mark is held by one running till at a time) become the session `mark`'s: the
-// newest number's are the sale the screen opens on again, and those of any older number go, each
-// number noted in the log. Returns the number taken up; empty when none was left.
-QString posTakeLeftLines(int mark);
+// newest number's are the sale the screen opens on again, with the member card they were priced
+// for (a card gone since leaves them at the shelf's prices), and those of any older number go, as
+// do the return lines such a session copied and never posted, each number noted in the log.
+struct PosMember;
+struct PosLeftSale;
+PosLeftSale posTakeLeftLines(int mark);
 
 // The number a till's sale screen opens with: the next of today past every saved sale, ticket and
 // anybody's lines, so no other till's open sale is joined.
@@ -91,3 +94,13 @@ void repricePosLines(const PosSale& sale, const QString& hlZk);
 QString posTotal(const PosSale& sale);
 // Number of the sale's lines.
 int posLineCount(const PosSale& sale);
+
+// The sale a killed session of the till left (posTakeLeftLines): its number, empty when none, and
+// the member its lines are priced for, hyBh empty without one.
+struct PosLeftSale {
+    QString djh;
+    PosMember member;
+};
+
+// The member of a card as the sale screen shows it; hyBh empty when no card has the number.
+PosMember posSaleMember(const QString& card);

@@ -18,6 +18,10 @@ struct PosShiftStart {
 // Begins the logged-in cashier's shift at this station now, recorded in jxc_posshift; a shift the
 // station left open ends where it begins.
 PosShiftStart posShiftStartNow();
+// The till starts again on its station: the cashier's shift a killed session of it left (never
+// ended, or ended by another program that took the till for gone) goes on, so what that session
+// took is on its handover; otherwise a shift begins now.
+PosShiftStart posShiftStartAgain();
 // The shift ends without its handover (the till closes); nothing for a shift of every station.
 void posShiftEnd(const PosShiftStart& start);
 // The shift ends with its handover "交班小票", which listed its entries: that shift is marked

@@ -23,6 +23,7 @@ const char* stepName(StepKind k)
     case StepKind::Plan: return "purchase plan";
     case StepKind::Tender: return "tender";
     case StepKind::Newcomer: return "second till";
+    case StepKind::Restart: return "till restart";
     case StepKind::Count: break;
     }
     return "?";
@@ -160,6 +161,20 @@ void show(const Step& s, std::ostream& os)
         case NewcomerMode::Paused: os << "the till paused past the stale time"; break;
         }
         os << "; the till pays";
+        break;
+    case StepKind::Restart:
+        switch (s.restart) {
+        case RestartMode::Lines:
+            os << ": killed with";
+            showPicks(s.picks, os);
+            os << (s.member ? " of a member" : "") << " open";
+            break;
+        case RestartMode::AfterTicket:
+            os << ": killed after a ticket";
+            showPicks(s.picks, os);
+            break;
+        case RestartMode::MidReturn: os << ": killed with a return of ticket #" << s.target << " copied (a ticket"; showPicks(s.picks, os); os << " first if none)"; break;
+        }
         break;
     case StepKind::Count: break;
     }

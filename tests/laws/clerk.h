@@ -31,6 +31,7 @@ enum class StepKind {
     Member,          // a stored-value top-up (also negative) or transfer, a gift redeemed for points or its line taken back
     Stock,           // 报损, 报溢 or a transfer between the two warehouses, approved or not; or one of them approved or taken back
     Newcomer,        // a second till started on a cloned station file while the till holds an open sale
+    Restart,         // the till killed and started again, then its open sale paid as the screen asks
     Count
 };
 const char* stepName(StepKind k);
@@ -61,6 +62,9 @@ enum class MemberMode { TopUp, TakeOut, Transfer, Redeem, Unredeem };
 // The second till's start beside the running one: its clock 30 s or 10 min ahead of or behind the
 // running till's, or the running till paused past the stale time on this same machine.
 enum class NewcomerMode { Ahead30s, Ahead10min, Behind30s, Behind10min, Paused };
+// Where the till is killed: with lines open (of a member when the step says so), after a paid
+// ticket, or with a ticket's return copied and not yet posted.
+enum class RestartMode { Lines, AfterTicket, MidReturn };
 
 struct Step {
     StepKind kind = StepKind::Ticket;
@@ -78,6 +82,7 @@ struct Step {
     MemberMode desk = MemberMode::TopUp;
     TenderMode tender = TenderMode::Change;
     NewcomerMode newcomer = NewcomerMode::Ahead30s;
+    RestartMode restart = RestartMode::Lines;
     int target = 0;           // which document (counted among those the step may act on)
     int line = 0;             // which of its lines
     bool dropLine = false, lowerQty = false, lowerPrice = false;  // a whole return's changes
@@ -166,6 +171,7 @@ struct Model {
     // 出款) the till and the back office wrote into it since.
     bool shiftOpen = false;
     double drawerEntries = 0;
+    size_t shiftFirstDoc = 0;  // the first document the till wrote in its shift
     std::vector<std::string> log;  // what the steps did, as the failure shows it
     std::vector<StockDoc> stockDocs;
     // The member desk: what it moved of each card's stored value (the sequence's card, the second)

@@ -114,6 +114,7 @@ void Counter::run()
         case StepKind::Plan: plan(s); break;
         case StepKind::Tender: tender(s); break;
         case StepKind::Newcomer: newcomer(s); break;
+        case StepKind::Restart: restart(s); break;
         default: note("   (not drawn in this build)"); break;
         }
         ++m_steps;

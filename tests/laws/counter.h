@@ -55,6 +55,9 @@ private:
     void split(const Step& s, StockDoc d);
     void desk(const Step& s);
     void newcomer(const Step& s);
+    void restart(const Step& s);
+    // At 交班: the slip's sales and returns against the tickets the till wrote in the shift.
+    void slipHoldsTheShiftsTickets(const Model& m, const PosShiftStart& shift, const PosHandover& h);
 
     // The documents a step may act on, by type and state.
     std::vector<int> docsWhere(const std::function<bool(const Doc&)>& ok) const;

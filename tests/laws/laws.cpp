@@ -413,6 +413,27 @@ void openSaleStaysWithItsTill(const std::string& what, double scanned, double st
     expectNear("openSaleStaysWithItsTill", what + ": boxes the newcomer opened on", 0, onTheNewcomer, 1e-6);
 }
 
+void shiftSlipHoldsItsTickets(double took, double onTheSlip, double sameSecond)
+{
+    expectNear("shiftSlipHoldsItsTickets", "交班: the slip's sales less returns", took, onTheSlip, kCent + sameSecond);
+}
+
+void restartedTillAsksItsLines(double expected, double asked)
+{
+    expectNear("restartedTillAsksItsLines", "the till started again: 应付金额 of its killed session's lines", expected, asked);
+}
+
+void restartedTicketCreditsTheCard(double expectedVisits, double visits)
+{
+    expectNear("restartedTicketCreditsTheCard", "the till started again: the member's visits at its ticket", expectedVisits, visits, 1e-6);
+}
+
+void noReturnLineLeftWithoutItsDocument(double lines)
+{
+    expectNear("noReturnLineLeftWithoutItsDocument", "the till started again: return lines its killed session left without a header", 0,
+               lines, 1e-6);
+}
+
 void reversalRestores(const std::string& doc, const std::map<std::string, double>& before, const std::map<std::string, double>& after)
 {
     for (const auto& [what, v] : before)

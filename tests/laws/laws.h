@@ -51,6 +51,14 @@ void drawerHoldsItsEntries(double expected, double onTheSlip);
 // A second till started beside a running one: the running till's open sale keeps the boxes the
 // clerk scanned, and the newcomer's screen opens on none of them.
 void openSaleStaysWithItsTill(const std::string& what, double scanned, double stillOpen, double onTheNewcomer);
+// At 交班: the slip's sales less returns are the tickets the till took in the shift, within those
+// sold in the second the shift began.
+void shiftSlipHoldsItsTickets(double took, double onTheSlip, double sameSecond);
+// A till started again asks what the lines its killed session left come to (cut to the payment
+// decimals); a member's ticket so paid is the member's visit; a killed return leaves no line.
+void restartedTillAsksItsLines(double expected, double asked);
+void restartedTicketCreditsTheCard(double expectedVisits, double visits);
+void noReturnLineLeftWithoutItsDocument(double lines);
 void reversalRestores(const std::string& doc, const std::map<std::string, double>& before, const std::map<std::string, double>& after);
 
 // The per-document figures the reversal law compares: its cash, its partner ledger, its goods

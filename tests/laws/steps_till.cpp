@@ -1,5 +1,14 @@
 #include "tests/laws/counterkit.h"
 
+#include <QDateTime>
+#include <QLabel>
+#include <QThread>
+#include <QLineEdit>
+
+#include "core/doc/tilllines.h"
+#include "till/posmainform.h"
+#include "till/posxs_fk.h"
+
 namespace laws {
 
 // ---- The till ----
@@ -207,6 +216,7 @@ void Counter::drawer(const Step& s)
         m_shift = posShiftStartNow();
         m_model.shiftOpen = true;
         m_model.drawerEntries = 0;
+        m_model.shiftFirstDoc = m_model.docs.size();
         note("   the till begins its shift");
     }
     const QString amount = QString::number(s.percent);
@@ -253,14 +263,138 @@ void Counter::drawer(const Step& s)
         const PosHandover h =
             posHandover(m_shift, adminName, QDateTime::currentDateTime().addSecs(1).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
         drawerHoldsItsEntries(m_model.drawerEntries, h.rkje - h.ckje + h.htrkDrawer - h.htckDrawer);
+        slipHoldsTheShiftsTickets(m_model, m_shift, h);
         posShiftHandedOver(m_shift);
         note("   handed over: entries " + money(m_model.drawerEntries));
         m_shift = posShiftStartNow();
         m_model.drawerEntries = 0;
+        m_model.shiftFirstDoc = m_model.docs.size();
         return;
     }
     }
     note("   the drawer's entries " + money(m_model.drawerEntries));
+}
+
+// ---- The till killed and started again ----
+
+void Counter::slipHoldsTheShiftsTickets(const Model& m, const PosShiftStart& shift, const PosHandover& h)
+{
+    // What the till took since the shift began: its tickets less its refunds, as the clerk paid them.
+    double took = 0;
+    for (size_t i = m.shiftFirstDoc; i < m.docs.size(); ++i) {
+        const Doc& d = m.docs[i];
+        if (!d.tillWritten)
+            continue;
+        // A ticket or return the back office took back is the handover's rule to count, not the clerk's.
+        if (!d.exists || !d.approved || (d.type == DocType::Ticket && !d.tillKnows))
+            return;
+        took += d.type == DocType::Ticket ? d.paid : -d.paid;
+    }
+    // Tickets count by the second they were sold: those of the second the shift began may be on it too.
+    const double sameSecond =
+        value(QStringLiteral("select coalesce(sum(abs(pos_yfje)),0) from jxc_posxsd where a_name=? and pos_xsrq=?"), {adminName, shift.time});
+    shiftSlipHoldsItsTickets(took, h.xsje + h.thje, sameSecond);
+}
+
+void Counter::restart(const Step& s)
+{
+    // Lines earlier sequences left on this station are not this sequence's sale.
+    execSql(QStringLiteral("delete from jxc_lsxssp where a_name=? and coalesce(a_station,0)=? and ") + tillOpenLine()
+                + QStringLiteral(" and id2<>?"),
+            {adminName, stationMark(), m_mark});
+    const int killed = m_mark;
+    Doc open;
+    open.type = DocType::Ticket;
+    open.member = s.member;
+    open.tillWritten = open.tillKnows = true;
+    switch (s.restart) {
+    case RestartMode::Lines: {
+        // The lines as the screen showed them when the till went down.
+        open.lines = saleOnScreen(scanSale(s), s.member).lines;
+        note("   killed with lines of " + money(open.linesTotal()) + (s.member ? " at the member's prices" : ""));
+        break;
+    }
+    case RestartMode::AfterTicket:
+    case RestartMode::MidReturn: {
+        const auto returnable = [&] {
+            return docsWhere([](const Doc& d) { return d.type == DocType::Ticket && d.approved && d.tillKnows; });
+        };
+        if (s.restart == RestartMode::AfterTicket || returnable().empty()) {
+            Step t = s;
+            t.kind = StepKind::Ticket;
+            t.cut = false;
+            ticket(t);
+        }
+        if (s.restart == RestartMode::AfterTicket) {
+            note("   killed after it");
+            break;
+        }
+        const std::vector<int> tickets = returnable();
+        const Doc& src = m_model.docs[tickets[s.target % tickets.size()]];
+        const PosReturnSale sale = findReturnSale(src.number);
+        QString no = newReturnNumber(m_mark);
+        const int copied = sale.found() && nothingLeftToReturn(sale.djh).isEmpty() ? copyReturnLines(no, sale, m_mark) : 0;
+        note("   killed with " + std::to_string(copied) + " lines of " + src.number.toStdString() + " copied into return " + no.toStdString());
+        break;
+    }
+    }
+
+    // The till starts again on its station, the clerk logged in: its screen as the start-up leaves it.
+    // Starting takes it past the second it went down in, which tickets count by on the slip.
+    if (m_model.shiftOpen) {
+        const QString down = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        while (QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) == down)
+            QThread::msleep(20);
+    }
+    const QString decimals = csPosfkws, spread = csXsjgts, kc = csKc, shdj = csShdj;
+    const bool sj = rightSj, cbj = rightCbj;
+    TF_PosMainForm screen;
+    screen.runModal = [](QDialog&) {};
+    screen.FormActivate();
+    // The start-up reads the parameters again; the sequence's stay.
+    csPosfkws = decimals;
+    csXsjgts = spread;
+    csKc = kc;
+    csShdj = shdj;
+    rightSj = sj;
+    rightCbj = cbj;
+    m_mark = screen.sale().mark;
+    if (m_model.shiftOpen)
+        m_shift = screen.shift();
+
+    const double leftReturnLines = value(QStringLiteral("select count(*) from jxc_xsthsp where pos_mark=? and g_sn in (?,?,?) and not exists "
+                                                        "(select 1 from jxc_xsthd h where h.gl_djh=jxc_xsthsp.gl_djh)"),
+                                         {killed, m_e.goods[0], m_e.goods[1], m_e.goods[2]});
+    noReturnLineLeftWithoutItsDocument(leftReturnLines);
+    if (open.lines.empty())
+        return;
+
+    // Paid as the screen asks: the payment window's 应付金额 in cash, F5.
+    const Books before = readBooks(m_e);
+    QString asked, paidAs;
+    screen.runFk = [&](TF_Posxs_Fk& fk) {
+        fk.printXp = [](const QString&, int, QString*) { return true; };
+        fk.FormActivate();
+        asked = fk.yfje->text();
+        fk.tfkje->setText(asked);
+        fk.btnSaveClick();
+        paidAs = fk.paid().djh;
+    };
+    screen.posFk();
+    const double u = m_model.unit();
+    // The screen shows the lines' total to the cent, the payment cuts it to the payment decimals.
+    restartedTillAsksItsLines(std::floor(cents(open.linesTotal() + 1e-7) / u + 1e-7) * u, asked.toDouble());
+    if (paidAs.isEmpty())
+        throw Stuck("the restarted till's payment of " + asked.toStdString() + " booked nothing");
+    const Books after = readBooks(m_e);
+    restartedTicketCreditsTheCard(s.member ? 1 : 0, after.visits - before.visits);
+    open.number = paidAs;
+    open.partner = getSqlValue(QStringLiteral("select kh_sn from jxc_lsxsd where gl_djh=?"), {open.number});
+    open.approved = true;
+    open.paid = open.due = asked.toDouble();
+    open.cut = open.linesTotal() - open.paid;
+    note("   started again, paid " + asked.toStdString() + " as asked: ticket " + paidAs.toStdString());
+    m_model.docs.push_back(open);
 }
 
 }  // namespace laws

@@ -66,7 +66,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped)
         {4, StepKind::Ticket},    {4, StepKind::TillReturn}, {3, StepKind::Sale},       {5, StepKind::Approve},
         {4, StepKind::Unapprove}, {6, StepKind::LineEdit},   {3, StepKind::WholeReturn}, {2, StepKind::Receipt},
         {2, StepKind::PurchaseReturn}, {1, StepKind::Notice}, {3, StepKind::Drawer}, {3, StepKind::Stock}, {3, StepKind::Member},
-        {2, StepKind::Plan}, {3, StepKind::Tender}, {1, StepKind::Newcomer},
+        {2, StepKind::Plan}, {3, StepKind::Tender}, {1, StepKind::Newcomer}, {2, StepKind::Restart},
     };
     std::vector<StepKind> kinds;
     for (const auto& [w, k] : weights)
@@ -119,6 +119,11 @@ rc::Gen<Step> genStep(const QSet<int>& skipped)
         case StepKind::Notice:
             s.picks = *rc::gen::container<std::vector<Pick>>(*rc::gen::inRange<std::size_t>(1, 3), genPick(true));
             s.toSupplier = *rc::gen::inRange(0, 2) == 1;
+            break;
+        case StepKind::Restart:
+            s.restart = *rc::gen::element(RestartMode::Lines, RestartMode::Lines, RestartMode::AfterTicket, RestartMode::MidReturn);
+            s.picks = *rc::gen::container<std::vector<Pick>>(*rc::gen::inRange<std::size_t>(1, 3), genPick(false));
+            s.member = *rc::gen::inRange(0, 2) == 1;
             break;
         case StepKind::Sale:
         case StepKind::Receipt:
@@ -402,6 +407,22 @@ Step newcomerOf(NewcomerMode mode)
     s.newcomer = mode;
     return s;
 }
+Step restartOf(RestartMode mode, std::vector<Pick> picks = {}, bool member = false)
+{
+    Step s;
+    s.kind = StepKind::Restart;
+    s.restart = mode;
+    s.picks = std::move(picks);
+    s.member = member;
+    return s;
+}
+Step handover()
+{
+    Step s;
+    s.kind = StepKind::Drawer;
+    s.drawer = DrawerMode::Handover;
+    return s;
+}
 
 struct Shrunk {
     const char* fault;
@@ -440,6 +461,15 @@ std::vector<Shrunk> shrunkSequences()
          {0, false, {newcomerOf(NewcomerMode::Behind10min)}}},
         {"a second till started beside a till paused past the stale time took its mark and its open sale",
          {2, false, {newcomerOf(NewcomerMode::Paused)}}},
+        {"a till killed with two lines open and started again asked 0.00 for their 21.30",
+         {2, false, {restartOf(RestartMode::Lines, {{0, 1}, {1, 1}})}}},
+        {"a till killed with a member's line open started again at the member's prices without the member: the card was credited "
+         "nothing",
+         {0, false, {restartOf(RestartMode::Lines, {{0, 1}}, true)}}},
+        {"a till killed after a ticket of 25.00 started a new shift: the ticket was on no 交班 slip",
+         {2, false, {handover(), restartOf(RestartMode::AfterTicket, {{0, 2}}), handover()}}},
+        {"a till killed with a return copied left its line without a header for good",
+         {0, false, {restartOf(RestartMode::MidReturn, {{0, 1}})}}},
     };
 }
 

@@ -374,6 +374,80 @@ TEST_F(TillShiftTest, ATillStartedAgainShowsTheSaleItsKilledSessionLeft)
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_lsxssp where a_name='admin' and a_station=? and id2<0"), {stationMark()}), 0);
 }
 
+// A till killed and started again, paid as its screen then asks, by the clerk's arithmetic: killed
+// after a paid ticket (2 × 8.80) with two lines open (12.50 + 8.80), then with a member's two lines
+// (0.9: 11.25 + 7.92) and a return of the ticket copied. Each start opens on the lines at their
+// total with the member they had, the payment asks that and books no 优惠, the member's ticket is
+// a visit paid from the card's stored value (the tender a member with a balance starts on), the
+// copied return is gone, and the one shift's slip holds every ticket.
+TEST_F(TillShiftTest, ATillStartedAgainIsPaidWhatItsKilledSessionsLinesComeTo)
+{
+    TF_PosMainForm& first = screen();
+    const PosShiftStart shift = first.shift();
+    const QString ticket = sell(QStringLiteral("6901002"), 2);
+    first.setFilterGoods(QStringLiteral("6901001"));
+    first.setFilterGoods(QStringLiteral("6901002"));
+    form.reset();  // killed
+
+    const auto card = [](const char* column) {
+        return getSqlValue(QStringLiteral("select %1 from jxc_hyxx where hy_bh='HY100001'").arg(QLatin1String(column))).toDouble();
+    };
+    const double visits = card("hy_cs"), balance = card("hy_zhje");
+    const struct {
+        const char* what;
+        const char* card;
+        const char* due;
+        double cash, stored, visits;
+    } restarts[] = {{"two lines open", "", "21.30", 21.30, 0, 0}, {"a member's two lines open, a return copied", "HY100001", "19.17", 0, 19.17, 1}};
+    for (const auto& r : restarts) {
+        SCOPED_TRACE(r.what);
+        TF_PosMainForm& again = screen();
+        EXPECT_EQ(again.shift().id, shift.id) << "the killed session's shift goes on";
+        EXPECT_EQ(again.hy_bh->text(), QLatin1String(r.card));
+        EXPECT_NEAR(again.hjje->text().toDouble(), QString::fromLatin1(r.due).toDouble(), 1e-9);
+        QString asked, paid;
+        again.runFk = [&](TF_Posxs_Fk& fk) {
+            fk.printXp = [](const QString&, int, QString*) { return true; };
+            fk.FormActivate();
+            asked = fk.yfje->text();
+            fk.tfkje->setText(asked);
+            QTest::keyClick(&fk, Qt::Key_F5);
+            paid = fk.paid().djh;
+        };
+        EXPECT_TRUE(again.FormKeyDown(187));  // 付款结账 "="
+        EXPECT_EQ(asked, QLatin1String(r.due));
+        ASSERT_FALSE(paid.isEmpty());
+        EXPECT_NEAR(getSqlValue(QStringLiteral("select pos_sfje from jxc_posxsd where gl_djh=?"), {paid}).toDouble(), asked.toDouble(), 1e-9);
+        EXPECT_NEAR(getSqlValue(QStringLiteral("select pos_xj from jxc_posxsd where gl_djh=?"), {paid}).toDouble(), r.cash, 1e-9);
+        EXPECT_NEAR(getSqlValue(QStringLiteral("select pos_czk from jxc_posxsd where gl_djh=?"), {paid}).toDouble(), r.stored, 1e-9);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_lsxssp where gl_djh=? and g_sn='00000000'"), {paid}), 0) << "no 优惠 line";
+        EXPECT_NEAR(card("hy_cs"), visits + r.visits, 1e-9);
+        EXPECT_NEAR(card("hy_zhje"), balance - r.stored, 1e-9);
+        if (*r.card) {
+            EXPECT_EQ(getSqlValue(QStringLiteral("select hy_sn from jxc_posxsd where gl_djh=?"), {paid}), QStringLiteral("200001"));
+            break;
+        }
+        // Killed again: a member's lines and a return of the first ticket copied, not posted.
+        again.runSeleHy = [](TF_Posxs_SeleHy& d) {
+            d.tbh->setText(QStringLiteral("HY100001"));
+            return d.btnOKClick();
+        };
+        again.posHy();
+        again.setFilterGoods(QStringLiteral("6901001"));
+        again.setFilterGoods(QStringLiteral("6901002"));
+        QString no = newReturnNumber(again.sale().mark);
+        ASSERT_EQ(copyReturnLines(no, findReturnSale(ticket), again.sale().mark), 1);
+        form.reset();
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_xsthsp where not exists (select 1 from jxc_xsthd h where h.gl_djh=jxc_xsthsp.gl_djh)")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_log where log_note like ?"), {QStringLiteral("%中断时留下的退货单%")}), 1);
+    const PosHandover h = posHandover(form->shift(), QStringLiteral("admin"), moment(60));
+    EXPECT_EQ(h.start, shift.time);
+    EXPECT_NEAR(h.xsje, 17.6 + 21.3 + 19.17, 1e-6);
+    EXPECT_NEAR(h.xj, 17.6 + 21.3, 1e-6);
+    EXPECT_NEAR(h.czk, 19.17, 1e-6);
+}
+
 // The decimals window stores what the payment then cuts the due to; a negative or empty value is
 // refused and the window stays.
 TEST_F(TillShiftTest, ThePaymentDecimalsSetAreTheOnesThePaymentUses)

@@ -110,7 +110,8 @@ void upgradeShapes(const Progress& progress)
     tell(progress, 0, 0);
     // The message gateway's address and the receipt printer's name came later; a filled message
     // with its signature needs the wider text. The tills' session marks came later too, and the
-    // stations on the tickets and cash entries, and the till a back-office cash entry names.
+    // stations on the tickets and cash entries, the till a back-office cash entry names, and the
+    // member an open till sale is priced for.
     for (const auto& [table, column] : {std::pair{QStringLiteral("jxc_smscs"), QStringLiteral("sms_url")},
                                         std::pair{QStringLiteral("jxc_posprint"), QStringLiteral("pp_printer")},
                                         std::pair{QStringLiteral("jxc_poscs"), QStringLiteral("pos_lastmark")},
@@ -119,7 +120,8 @@ void upgradeShapes(const Progress& progress)
                                         std::pair{QStringLiteral("jxc_dhzp"), QStringLiteral("pos_mark")},
                                         std::pair{QStringLiteral("jxc_posxsd"), QStringLiteral("pos_station")},
                                         std::pair{QStringLiteral("jxc_crk"), QStringLiteral("crk_station")},
-                                        std::pair{QStringLiteral("jxc_crk"), QStringLiteral("crk_till")}})
+                                        std::pair{QStringLiteral("jxc_crk"), QStringLiteral("crk_till")},
+                                        std::pair{QStringLiteral("jxc_lsxssp"), QStringLiteral("ls_hybh")}})
         if (SqlDialect::tableExists(dm()->ADOConn(), table) && !hasColumn(table, column))
             addMissingColumns(table, {column});
     // So did what the clerk set as paid of a pending document; one from before has nothing kept

@@ -539,9 +539,13 @@ std::vector<TableDef> defineTables()
         .v("ghs_sn", 8).v("gl_djh2", 16).nv("t_cfsm", 32).nv("ls_xm", 32).v("ls_cardno", 32)
         .v("t_ph", 64).v("t_mjph", 64).v("t_scrq", 16).v("t_yxq", 16)
         .i("a_station")
+        // The member card a till's open sale is priced for, so a till started again takes it up.
+        .v("ls_hybh", 32)
         // A goods' last price to a customer is looked up by goods among a year of till lines; the
         // document number beside it answers "sold, under a saved sale" from the index alone.
         .index("gl_djh").index("g_sn,gl_djh")
+        // The tills' few open lines among years of sale lines (tillOpenLine states the same condition).
+        .partial("a_name", "coalesce(id2,0)<0", "tillopen")
         // The few lines still to ship among a year of sales (spckIsOpen states the same condition).
         .partial("gl_djh", "coalesce(ls_sl,0)>coalesce(ls_cksl,0)+coalesce(ls_qxsl,0)", "open");
 
