@@ -90,7 +90,7 @@ void Counter::newcomer(const Step& s)
             StationHold second(QStringLiteral("tillvel"));
             second.take();
             const int session = drawTillMark();
-            const QString shown = posTakeLeftLines(session);
+            const QString shown = posTakeLeftLines(session).djh;
             onTheNewcomer = value(QStringLiteral("select coalesce(sum(ls_zsl),0) from jxc_lsxssp where a_name=? and ") + tillOwnSaleLine(),
                                   {adminName, session});
             note("   the second till holds mark " + std::to_string(second.mark()) + (shown.isEmpty() ? "" : ", opened on " + shown.toStdString()));

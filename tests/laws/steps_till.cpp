@@ -393,7 +393,10 @@ void Counter::restart(const Step& s)
     open.approved = true;
     open.paid = open.due = asked.toDouble();
     open.cut = open.linesTotal() - open.paid;
-    note("   started again, paid " + asked.toStdString() + " as asked: ticket " + paidAs.toStdString());
+    // A member with stored value is paid from the card first, as the payment window proposes it.
+    open.storedPaid = before.stored[0] - after.stored[0];
+    note("   started again, paid " + asked.toStdString() + " as asked: ticket " + paidAs.toStdString()
+         + (open.storedPaid > 0 ? ", " + money(open.storedPaid) + " of it from the card" : ""));
     m_model.docs.push_back(open);
 }
 

@@ -29,7 +29,7 @@ TEST_F(TillStationMoveTest, ATillWhoseMarkWasTakenShowsOnlyWhatIsStillItsOwn)
 
     // The newcomer's start on the mark: the sale left open under it is its own from now on.
     const int newcomer = drawTillMark();
-    ASSERT_FALSE(posTakeLeftLines(newcomer).isEmpty());
+    ASSERT_FALSE(posTakeLeftLines(newcomer).djh.isEmpty());
     setStationMark(2);
     s.stationMoved(1, 2);
     EXPECT_EQ(s.Q_Posxs->rowCount(), 0);
