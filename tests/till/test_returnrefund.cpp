@@ -269,9 +269,9 @@ protected:
 
 // The table: per source and change, the refund under the difference line and under 平摊法, what
 // the goods lines come to as the clerk set them under the difference line, and the boxes that come
-// back (a receipt's go out). A whole-yuan ticket short of its last goods is rounded to the nearest
-// yuan, never above its goods lines; the last goods, at a price the clerk lowered too, take what
-// is left of the source's rounding.
+// back (a receipt's go out). A whole-yuan ticket short of its last goods gives back what its boxes
+// took floored to the yuan, the same whichever way the source states its rounding; the last goods,
+// at a price the clerk lowered too, take what is left of the source's rounding.
 // Goods of no source line are refunded at their lines, so the whole return with them is refused
 // as above what the source has left, the same in the entry and on the pending tab.
 void ReturnRefundTest::table(int way)
@@ -286,12 +286,12 @@ void ReturnRefundTest::table(int way)
     const Case cases[] = {
         {Source::Ticket, Change::Untouched, {42, 42}, 42.60, 4},
         {Source::Ticket, Change::PriceLowered, {33, 33}, 33.60, 4},
-        {Source::Ticket, Change::QuantityLowered, {30, 29}, 30.10, 3},
-        {Source::Ticket, Change::LineDeleted, {25, 24}, 25, 2},
+        {Source::Ticket, Change::QuantityLowered, {29, 29}, 30.10, 3},
+        {Source::Ticket, Change::LineDeleted, {24, 24}, 25, 2},
         {Source::Ticket, Change::GoodsAdded, {48, 48}, 0, 0},
         {Source::Sale, Change::Untouched, {37.18, 37.18}, 37.175, 4.5},
         {Source::Sale, Change::PriceLowered, {28.48, 28.48}, 28.475, 4.5},
-        {Source::Sale, Change::QuantityLowered, {27.38, 27.39}, 27.3875, 3.25},
+        {Source::Sale, Change::QuantityLowered, {27.39, 27.39}, 27.3875, 3.25},
         {Source::Sale, Change::LineDeleted, {19.57, 19.57}, 19.575, 2.5},
         {Source::Sale, Change::GoodsAdded, {43.18, 43.18}, 0, 0},
         {Source::Receipt, Change::Untouched, {80, 80}, 83, -7},
@@ -383,6 +383,48 @@ TEST_F(ReturnRefundTest, AWholeYuanTicketReturnedBoxByBoxRefundsItsShareOfTheCut
         EXPECT_EQ(refunds, (QStringList{QStringLiteral("12"), QStringLiteral("12"), QStringLiteral("13")}));
         EXPECT_NEAR(cash(), cashBefore, 5e-7);
         EXPECT_NEAR(stock(), stockBefore, 5e-7);
+    }
+}
+
+// A member's three boxes of three goods at 12.35 (11.115 each at 0.9, 33.345) paid 33 at whole
+// yuan: spread, the lines come to 11.005, 11.005 and 10.99. Taken back a box at a time at the till,
+// the 10.99 first, each box short of the last gives back what it took to the yuan, 11, not its
+// 10.99 floored to 10; the last 11; the same under the difference line.
+TEST_F(ReturnRefundTest, AMembersWholeYuanBoxesComeBackAtWhatTheyTookBoxByBox)
+{
+    const char* codes[] = {"6901003", "6901004", "6901005"};
+    for (int i = 0; i < 3; ++i) {
+        const QString g = QStringLiteral("1000000%1").arg(3 + i);
+        goods(g.toLatin1().constData(), "板蓝根颗粒", codes[i], "BLGKL", 12.35, 1);
+        batch(g.toLatin1().constData(), "B1", "2025-01-01", "2027-01", 20);
+    }
+    screen();
+    csPosfkws = QStringLiteral("0");
+    for (const char* way : {"0", "1"}) {
+        SCOPED_TRACE(std::string("cs_xsjgts ") + way);
+        csXsjgts = QLatin1String(way);
+        const double cashBefore = cash();
+        const QString sale = sell({{QLatin1String(codes[0]), 1}, {QLatin1String(codes[1]), 1}, {QLatin1String(codes[2]), 1}}, paidCut(),
+                                  QStringLiteral("HY100001"));
+        ASSERT_NEAR(cash() - cashBefore, 33, 5e-7);
+        QStringList refunds;
+        for (int box = 0; box < 3; ++box) {
+            QString no = newReturnNumber(tillMark);
+            copyReturnLines(no, findReturnSale(sale), tillMark);
+            // The last line left, by id: 10.99 under the spread first, then 11.005 twice.
+            QList<int> others;
+            QSqlQuery& q = openSelect(QStringLiteral("select id from jxc_xsthsp where gl_djh=? and g_sn<>'00000000' order by id desc"), {no});
+            while (q.next())
+                others << q.value(0).toInt();
+            q.finish();
+            for (int k = 1; k < others.size(); ++k)
+                deleteReturnLine(others[k], tillMark);
+            refunds << proposedRefund(no, tillMark);
+            const PosReturnResult r = postPosReturn(no, findReturnSale(sale), refunds.last(), tillMark);
+            ASSERT_EQ(r.refusal, QString());
+        }
+        EXPECT_EQ(refunds, (QStringList{QStringLiteral("11"), QStringLiteral("11"), QStringLiteral("11")}));
+        EXPECT_NEAR(cash(), cashBefore, 5e-7);
     }
 }
 
