@@ -585,3 +585,174 @@ TEST_F(ReturnRefundTest, ANegativePriceIsRefusedByTheReturnLineChecks)
 }
 
 }  // namespace
+
+namespace {
+
+// A customer return's line as its line editor reads it.
+XsthLineValues readXsthLine(qint64 id)
+{
+    XsthLineValues v;
+    QSqlQuery& q = openSelect(QStringLiteral("select dw_name,th_dj,th_sl,th_dzl,th_tax,th_taxdj,th_zje,th_lsj,th_je,th_taxje,t_ph,t_yxq,t_scrq,"
+                                             "t_mjph from jxc_xsthsp where id=?"),
+                              {id});
+    EXPECT_TRUE(q.next());
+    v.unit = q.value(0).toString();
+    v.price = q.value(1).toDouble();
+    v.quantity = q.value(2).toDouble();
+    v.discount = q.value(3).toDouble();
+    v.tax = q.value(4).toDouble();
+    v.taxPrice = q.value(5).toDouble();
+    v.retail = q.value(7).toDouble();
+    v.ph = q.value(10).toString();
+    v.yxq = q.value(11).toString();
+    v.scrq = q.value(12).toString();
+    v.mjph = q.value(13).toString();
+    v.read = XsthLineValues::Read{.unit = v.unit, .price = v.price, .discount = v.discount, .tax = v.tax, .taxPrice = v.taxPrice,
+                                  .total = q.value(6).toDouble() / v.quantity, .net = q.value(8).toDouble() / v.quantity,
+                                  .taxAmount = q.value(9).toDouble() / v.quantity};
+    q.finish();
+    return v;
+}
+
+// Approves a pending customer return through its dialog as shown; what it paid out, or the refusal.
+QString approveAsShown(const QString& number, double* paid)
+{
+    const DocReading r = readDocument(xsthKind(), number);
+    const DocApproval a{r.settlement, r.paid, QStringLiteral("现金"), {}};
+    const double before = getSqlValue(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh")).toDouble();
+    const DocOutcome o = approveDocument(xsthKind(), number, {.confirmed = &a, .read = &r, .answeredAll = true});
+    *paid = before - getSqlValue(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh")).toDouble();
+    return o.result == DocResult::Done ? QString() : o.message;
+}
+
+}  // namespace
+
+// 阿莫西林 2 × 12.50 and 维生素C 1 × 8.80 (33.80) at the till, paid 33.80 at cents or 33 at whole
+// yuan. A box of 阿莫西林 goes back by 整单退货 less the other goods and a box, at a price the clerk
+// raised to 14.00, lowered to 8.00, or as it was; the rest then at the till. A price the clerk set
+// stands under either way; the till takes back the rest at what it proposes, a raise coming off
+// what is left, and every goods back gives what the ticket took less what the clerk took off.
+TEST_F(ReturnRefundTest, ARaisedOrLoweredPartReturnLeavesTheRestItsWayBackAtTheTill)
+{
+    struct Case {
+        const char* name;
+        double price;        // typed for the box (0: as shown)
+        double part[2];      // the part return's refund at whole yuan, at cents
+    };
+    const Case cases[] = {{"raised", 14, {14, 14}}, {"lowered", 8, {8, 8}}, {"as shown", 0, {12, 12.5}}};
+    for (const char* way : {"1", "0"}) {
+        for (const int places : {0, 2}) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(c.name) + (places == 0 ? ", whole yuan" : ", cents") + ", cs_xsjgts " + way);
+                csXsjgts = QLatin1String(way);
+                execSql(QStringLiteral("update jxc_goods set g_sj=12.5 where g_sn='10000001'"));
+                execSql(QStringLiteral("update jxc_goods set g_sj=8.8 where g_sn='10000002'"));
+                csPosfkws = QString::number(places);
+                const double before = cash();
+                const QString sale = sell({{QStringLiteral("6901001"), 2}, {QStringLiteral("6901002"), 1}}, paidCut());
+                const double took = cash() - before;
+                ASSERT_NEAR(took, places == 0 ? 33 : 33.8, 5e-7);
+
+                const XsthWholeSale w = prepareWholeXsth(sale, docOpeningNumber(xsthKind()), today());
+                ASSERT_TRUE(w.found) << w.refusal.toStdString();
+                docDeleteEntryLine(xsthKind(), lineOf(xsthKind(), w.number, "10000002"));
+                const qint64 id = lineOf(xsthKind(), w.number, "10000001");
+                XsthLineValues v = readXsthLine(id);
+                const double shown = v.price * v.discount;
+                v.quantity = 1;
+                if (c.price > 0) {
+                    v.price = c.price;
+                    v.priceChanged();
+                }
+                writeXsthLine(id, QStringLiteral("10000001"), QStringLiteral("100001"), v);
+                XsthHeader h;
+                h.partnerSn = w.khSn;
+                h.ckSn = QStringLiteral("100001");
+                h.uSn = QStringLiteral("1001");
+                h.date = today();
+                h.yfje = h.sfje = docEntryFigures(xsthKind(), w.number).all;
+                h.kmmc = QStringLiteral("现金");
+                QString saved;
+                try {
+                    saved = saveXsth(w.number, docEntryFigures(xsthKind(), w.number), h, false, sale);
+                } catch (const DbError& e) {
+                    FAIL() << e.message().toStdString();
+                }
+                double part = 0;
+                ASSERT_EQ(approveAsShown(saved, &part), QString());
+                EXPECT_NEAR(part, c.part[places == 0 ? 0 : 1], 5e-7) << "the part return";
+
+                QString no = newReturnNumber(tillMark);
+                copyReturnLines(no, findReturnSale(sale), tillMark);
+                const QString proposed = proposedRefund(no, tillMark);
+                const PosReturnResult r = postPosReturn(no, findReturnSale(sale), proposed, tillMark);
+                ASSERT_EQ(r.refusal, QString()) << "the till takes back the rest at its proposal " << proposed.toStdString();
+                const double back = before - cash() + took;
+                if (c.price > shown)
+                    EXPECT_NEAR(back, took, 5e-7) << "a raise comes off what is left";
+                else
+                    EXPECT_NEAR(back, took - (shown - (c.price > 0 ? c.price : shown)), places == 0 ? 1 : 0.005)
+                        << "what the ticket took less what the clerk took off";
+                RecordProperty(std::string(c.name) + (places == 0 ? "/yuan/" : "/cents/") + way,
+                               QStringLiteral("took %1 part %2 rest %3").arg(took).arg(part).arg(proposed).toStdString());
+            }
+        }
+    }
+}
+
+// 阿莫西林 2 × 12.50 at the till, the cashier paying 20.00 of the 25.00 proposed; the return taken
+// back in the back office and its line on the pending tab repriced to 9.00, its tax rate corrected
+// with the price with tax kept, written back unchanged, or a box less. The lowering is taken off
+// once: a line the clerk priced stands at the clerk's price, one untouched keeps the lowering.
+TEST_F(ReturnRefundTest, ACashiersLoweringIsTakenOffOnce)
+{
+    enum class Edit { Repriced, TaxRate, Unchanged, BoxLess };
+    struct Case {
+        const char* name;
+        Edit edit;
+        double refund;
+    };
+    const Case cases[] = {{"repriced to 9.00", Edit::Repriced, 18},
+                          {"tax rate corrected", Edit::TaxRate, 20},
+                          {"written back unchanged", Edit::Unchanged, 20},
+                          {"a box less", Edit::BoxLess, 7.5}};
+    csPosfkws = QStringLiteral("2");
+    for (const char* way : {"1", "0"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", cs_xsjgts " + way);
+            csXsjgts = QLatin1String(way);
+            execSql(QStringLiteral("update jxc_goods set g_sj=12.5 where g_sn='10000001'"));
+            const QString sale = sell(QStringLiteral("6901001"), 2);
+            QString no = newReturnNumber(tillMark);
+            copyReturnLines(no, findReturnSale(sale), tillMark);
+            ASSERT_EQ(proposedRefund(no, tillMark), QStringLiteral("25.00"));
+            const PosReturnResult r = postPosReturn(no, findReturnSale(sale), QStringLiteral("20.00"), tillMark);
+            ASSERT_EQ(r.refusal, QString());
+            ASSERT_EQ(unapproveDocument(xsthKind(), r.djh, {.answeredAll = true}).result, DocResult::Done);
+            const qint64 id = lineOf(xsthKind(), r.djh, "10000001");
+            XsthLineValues v = readXsthLine(id);
+            switch (c.edit) {
+            case Edit::Repriced:
+                v.price = 9;
+                v.priceChanged();
+                break;
+            case Edit::TaxRate:
+                v.tax = 13;
+                v.taxPriceTyped();
+                break;
+            case Edit::Unchanged: break;
+            case Edit::BoxLess: v.quantity = 1; break;
+            }
+            QString refused;
+            try {
+                writeXsthLine(id, QStringLiteral("10000001"), QStringLiteral("100001"), v, r.djh);
+            } catch (const DbError& e) {
+                refused = e.message();
+            }
+            ASSERT_EQ(refused, QString());
+            double paid = 0;
+            ASSERT_EQ(approveAsShown(r.djh, &paid), QString());
+            EXPECT_NEAR(paid, c.refund, 5e-7);
+        }
+    }
+}
