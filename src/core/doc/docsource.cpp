@@ -434,12 +434,11 @@ double returnRefund(const ReturnRefundRule& r, const QString& sourceNumber, cons
         taken[id2] += base;
         if (returnLinePriced(total, base, line->second.total, line->second.base)) {
             const double sold = roundStored(line->second.total * base / line->second.base);
-            if (total > sold) {
+            if (total > sold)
                 raise += total - sold;
-                if (r.atSoldParts)
-                    total = sold;
-            }
-            if (!r.atSoldParts || total <= sold)
+            if (r.atSoldParts && total > sold)
+                total = sold;
+            else
                 clerkPriced += total;
         }
         named += total;
