@@ -401,8 +401,11 @@ std::vector<Shrunk> shrunkSequences()
          {2, true, {ticketOf({{0, 1}}, false, false), loweredAtTheTill(30), unapproval(1), lineEditOf(Edit::Price, 0), approvalBy(Approval::AsShown)}}},
         {"a lowered till return taken back and repriced under 差额商品: the lowering taken off the clerk's price",
          {2, false, {ticketOf({{0, 1}}, false, false), loweredAtTheTill(30), unapproval(1), lineEditOf(Edit::Price, 0), approvalBy(Approval::AsShown)}}},
-        {"a whole-yuan ticket of three boxes of 8.80 cut to 26: one box came back at 8, its line's 8.80 floored before rounding",
-         {0, false, {ticketOf({{1, 3}}, false, true), tillReturnOf(TillMode::OneBox)}}},
+        {"a member's whole-yuan ticket of three boxes spread to 11.005, 11.005 and 10.99 of 33, returned box by box from the last "
+         "line: 10 + 11 + 12",
+         {0, true,
+          {ticketOf({{2, 1}, {2, 1}, {2, 1}}, true, false), tillReturnOf(TillMode::OneBox, 2), tillReturnOf(TillMode::OneBox, 0),
+           tillReturnOf(TillMode::Rest)}}},
         {"a box raised in a pending return: the till refused the refund it proposed for the other box, lowered by the cashier",
          {2, false, {ticketOf({{0, 2}}, false, true), raisedReturnOf(101, 0), loweredAtTheTill(30)}}},
     };
