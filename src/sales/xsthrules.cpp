@@ -272,20 +272,31 @@ void writeXsthLine(qint64 id, const QString& gSn, const QString& ckSn, const Xst
 {
     refuseLineFigures(typed.quantity, {typed.price, typed.taxPrice}, customerReturnWords());
     // A unit kept as read is the clerk's unit: what a spread of the refund added to the line is not.
+    // A line confirmed as it was read keeps its figures, what a spread added to it too.
     XsthLineValues v = typed;
+    bool unchanged = false;
     if (v.read) {
-        QSqlQuery& q = openSelect(QStringLiteral("select coalesce(th_zje,0), coalesce(th_ftje,0) from jxc_xsthsp where id=?"), {id});
-        if (q.next() && std::abs(num(q.value(1))) > 5e-7 && std::abs(num(q.value(0))) > 5e-7) {
-            const double clerk = (num(q.value(0)) - num(q.value(1))) / num(q.value(0));
-            v.read->total *= clerk;
-            v.read->net *= clerk;
-            v.read->taxAmount *= clerk;
+        const auto same = [](double a, double b) { return std::abs(a - b) < 5e-7; };
+        QSqlQuery& q = openSelect(QStringLiteral("select coalesce(th_zje,0), coalesce(th_ftje,0), coalesce(th_sl,0) from jxc_xsthsp where id=?"), {id});
+        if (q.next()) {
+            const XsthLineValues::Read& r = *v.read;
+            unchanged = r.unit == v.unit && same(r.price, v.price) && same(r.discount, v.discount) && same(r.tax, v.tax)
+                        && same(r.taxPrice, v.taxPrice) && same(num(q.value(2)), v.quantity);
+            if (!unchanged && std::abs(num(q.value(1))) > 5e-7 && std::abs(num(q.value(0))) > 5e-7) {
+                const double clerk = (num(q.value(0)) - num(q.value(1))) / num(q.value(0));
+                v.read->total *= clerk;
+                v.read->net *= clerk;
+                v.read->taxAmount *= clerk;
+            }
         }
         q.finish();
     }
     QStringList sets;
     QVariantList values;
-    const QVariantMap fields = lineFields(QStringLiteral("th"), gSn, ckSn, v);
+    QVariantMap fields = lineFields(QStringLiteral("th"), gSn, ckSn, v);
+    if (unchanged)
+        for (const char* kept : {"th_zje", "th_je", "th_taxje", "th_ftje", "th_cbj", "th_zcb"})
+            fields.remove(QLatin1String(kept));
     for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
         sets << it.key() + QStringLiteral("=?");
         values << it.value();

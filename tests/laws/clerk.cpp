@@ -146,7 +146,9 @@ void show(const Step& s, std::ostream& os)
            << (s.lowerPrice ? ", price lowered to " : "");
         if (s.lowerPrice)
             os << s.percent << "%";
-        if (s.dropLine || s.lowerQty || s.lowerPrice)
+        if (s.raiseTo > 0)
+            os << ", price raised to " << s.raiseTo << "%";
+        if (s.dropLine || s.lowerQty || s.lowerPrice || s.raiseTo > 0)
             os << " (line " << s.line << ")";
         os << (s.approveNow ? ", approved on saving" : "");
         break;

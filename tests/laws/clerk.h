@@ -88,6 +88,9 @@ struct Step {
     bool dropLine = false, lowerQty = false, lowerPrice = false;  // a whole return's changes
     bool approveNow = false;  // a whole return saved and approved at once
     bool toSupplier = false;  // a 退货通知单 of the shop's to its supplier (else the customer's)
+    // 整单退货 of a ticket: a box less and that line's price raised on purpose to this % of the
+    // price shown (0: not raised).
+    int raiseTo = 0;
 };
 void show(const Step& s, std::ostream& os);
 
@@ -127,6 +130,7 @@ struct Line {
     double unit = 0;      // what one base unit comes to as the clerk set or the till showed it
     double soldUnit = 0;  // a return line: what its source sold one unit at
     int source = -1;      // a return line: the source's line it names
+    double offered = -1;  // a lowered till return's line: what the till proposed for one unit
     qint64 id = 0;        // its row in the books
 };
 
@@ -156,6 +160,7 @@ struct Doc {
     bool touched = false;  // lines changed since it was taken back
     bool tillWritten = false;
     bool tillKnows = false;  // a ticket the till can still find to take goods back
+    bool tookLast = false;   // a till return that took every box its source had left
     // The figures the reversal law compares, read just before 取消审核 of an unchanged document.
     std::optional<std::map<std::string, double>> beforeReversal;
 

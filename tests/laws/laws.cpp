@@ -1,6 +1,8 @@
 #include "tests/laws/laws.h"
 
 #include <QSqlQuery>
+#include <algorithm>
+#include <map>
 #include <cmath>
 #include <sstream>
 
@@ -186,11 +188,57 @@ void returnsWithinSource(const Model& m)
         // Every goods back: the source's rounding is shared out whole among its returns, so they give
         // back what it took less what the clerk took off their lines or the cashier off a refund.
         // A lowering beyond what the source took leaves nothing to give back: a return never
-        // charges the partner for goods coming back.
+        // charges the partner for goods coming back. A price the clerk raised on purpose comes back,
+        // within what the source took.
         if (m.allBack(s))
             expectNear(lowered < 1e-9 ? "allBackGivesWhatItTook" : "loweringStaysTakenOff",
                        "every goods of " + name(src) + " back" + (lowered < 1e-9 ? std::string(" at its sold price") : ", " + figure(lowered) + " taken off by the clerk"),
-                       std::max(0.0, took - lowered), back, kCent + u * loweredReturns);
+                       std::clamp(took - lowered, 0.0, took), back, kCent + u * loweredReturns);
+    }
+}
+
+// A ticket of identical boxes (its lines of one price and one quantity each) that took no more
+// than its lines: the clerk's share of what it took is the same for every box. Taken back a part at
+// a time at the till, each at its proposal, what its part returns gave back in all is that share
+// per box floored to the unit of the payment decimals: never above it, never a unit below, within
+// a cent a box for where the spread put its cents. The return that took the last box takes what is
+// left and is not counted.
+void identicalBoxesComeBackAtTheirShare(const Model& m)
+{
+    for (int s = 0; s < int(m.docs.size()); ++s) {
+        const Doc& src = m.docs[s];
+        if (isReturn(src.type) || !src.exists || !src.approved || src.lines.empty() || src.due > src.linesTotal() + kCent)
+            continue;
+        bool identical = true;
+        double boxes = 0;
+        for (const Line& l : src.lines) {
+            identical = identical && std::abs(l.unit - src.lines.front().unit) < 1e-9 && std::abs(l.qty - src.lines.front().qty) < 1e-9;
+            boxes += l.qty;
+        }
+        bool plain = identical && boxes > 0;
+        double back = 0, taken = 0;
+        for (const Doc& r : m.docs) {
+            if (r.source != s || !r.exists)
+                continue;
+            plain = plain && r.type == DocType::TillReturn && r.approved && std::abs(r.lowering) < 1e-9;
+            for (const Line& l : r.lines)
+                plain = plain && std::abs(l.soldUnit - l.unit) < 1e-9;
+            if (!plain)
+                break;
+            if (r.tookLast)
+                continue;
+            for (const Line& l : r.lines)
+                taken += l.qty;
+            back += r.due;
+        }
+        if (!plain || taken < 1e-9)
+            continue;
+        const double share = src.due / boxes * taken, u = unitOf(m, src);
+        const std::string what = figure(taken) + " of the " + figure(boxes) + " identical boxes of " + name(src) + " taken back a part at a time";
+        expectAtMost("identicalBoxesComeBackAtTheirShare", what, share + 0.01 * taken, back);
+        const double floored = std::floor((share + kCent) / u + 1e-9) * u;
+        if (back < floored - 0.01 * taken - kCent - 1e-9)
+            throw Broken("identicalBoxesComeBackAtTheirShare", what + " (at least, floored to the unit)", floored, back);
     }
 }
 
@@ -348,6 +396,7 @@ void checkLaws(const Model& m, const Entities& e, const Books& opening)
     storedValuePerCard(m, e, opening, now);
     giftsLeaveStock(m, opening, now);
     returnsWithinSource(m);
+    identicalBoxesComeBackAtTheirShare(m);
     returnOfNoSourceAtItsLines(m);
     nothingForNothing(m);
     memberCard(m, opening, now);

@@ -1,8 +1,19 @@
 #include "tests/laws/counterkit.h"
+#include <algorithm>
 
 namespace laws {
 
 // ---- The back office ----
+
+namespace {
+
+// A return one of whose lines the clerk priced above what its source sold it at.
+bool raisedOnPurpose(const Doc& d)
+{
+    return isReturn(d.type) && std::any_of(d.lines.begin(), d.lines.end(), [](const Line& l) { return l.unit > l.soldUnit + 1e-9; });
+}
+
+}  // namespace
 
 void Counter::sale(const Step& s)
 {
@@ -150,7 +161,12 @@ void Counter::approve(const Step& s)
         o = approveDocument(k, d.number, {.confirmed = &a, .read = &r, .answeredAll = true});
     }
     const QString refusal = o.result == DocResult::Done ? QString() : (o.message.isEmpty() ? QStringLiteral("(refused without a text)") : o.message);
-    noDeadEnd(what, allowed, refusal);
+    // A price the clerk raised counts on top of what the source has left: the program may find it
+    // over, and says so; the clerk lowers it again.
+    if (raisedOnPurpose(d) && !refusal.isEmpty())
+        refusedWithAText(what, refusal);
+    else
+        noDeadEnd(what, allowed, refusal);
     if (!refusal.isEmpty()) {
         note("   refused: " + refusal.toStdString());
         return;
@@ -446,11 +462,24 @@ void Counter::lineEdit(const Step& s)
         } catch (const DbError& e) {
             refusal = e.message();
         }
-        noDeadEnd("changing " + what, allowed, refusal);
+        if (raisedOnPurpose(d) && !refusal.isEmpty())
+            refusedWithAText("changing " + what, refusal);
+        else
+            noDeadEnd("changing " + what, allowed, refusal);
+        if (!refusal.isEmpty()) {
+            note("   refused: " + refusal.toStdString());
+            return;
+        }
         l.qty = v.quantity;
         if (s.edit == Edit::Price) {
             if (std::abs(l.unit - l.soldUnit) < 1e-9 && v.read)
                 l.soldUnit = v.read->price * v.read->discount;
+            // A line the clerk prices after the cashier's lowering stands at the clerk's price: what
+            // is taken off it is the till's proposal less that price, the lowering no more.
+            if (l.offered >= 0 && std::abs(d.lowering) > 1e-9) {
+                l.soldUnit = l.offered;
+                d.lowering = 0;
+            }
             l.unit = v.price * v.discount;
         }
     }
@@ -500,13 +529,22 @@ void Counter::wholeReturn(const Step& s)
             docDeleteEntryLine(xsthKind(), chosen.id);
             restateXsthRefund(w.number);
             changed += " line deleted";
-        } else if (s.lowerQty || s.lowerPrice) {
+        } else if (s.lowerQty || s.lowerPrice || s.raiseTo > 0) {
             XsthLineValues v = *xsthValues(chosen.id);
-            if (s.lowerQty && v.quantity > 1) {
+            // A price raised on purpose (the customer once paid more for the box) on a box of a
+            // ticket's line, another box of it staying sold: within what the ticket took.
+            const bool raise = s.raiseTo > 0 && src.type == DocType::Ticket && v.quantity > 1;
+            if ((s.lowerQty || raise) && v.quantity > 1) {
                 v.quantity -= 1;
                 changed += " quantity lowered";
             }
-            if (s.lowerPrice) {
+            if (raise) {
+                shownUnit = v.price * v.discount;
+                v.price = cents(v.price * s.raiseTo / 100);
+                v.priceChanged();
+                changed += " price raised to " + QString::number(v.price, 'f', 2);
+                loweredUnit = v.price * v.discount;
+            } else if (s.lowerPrice) {
                 shownUnit = v.price * v.discount;
                 v.price = cents(v.price * std::min(s.percent, 95) / 100);
                 v.priceChanged();

@@ -187,6 +187,12 @@ void Counter::tillReturn(const Step& s)
     d.paid = d.due = refund;
     d.lowering = lowering;
     takeReturnLines(d, src, 0, -1, 0, what);
+    if (s.till == TillMode::OneBoxLowered && d.lines.size() == 1)
+        d.lines.front().offered = proposed.toDouble() / d.lines.front().qty;
+    d.tookLast = true;
+    for (int i = 0; i < int(src.lines.size()); ++i)
+        if (m_model.returned(si, i, true) + d.qtyOf(i) < src.lines[i].qty - 1e-9)
+            d.tookLast = false;
     note("   till return " + d.number.toStdString() + ": lines " + money(d.linesTotal()) + ", proposed " + proposed.toStdString() + ", paid "
          + money(refund));
     m_model.docs.push_back(d);

@@ -150,6 +150,8 @@ rc::Gen<Step> genStep(const QSet<int>& skipped)
             s.lowerQty = *rc::gen::inRange(0, 3) == 0;
             s.lowerPrice = *rc::gen::inRange(0, 3) == 0;
             s.percent = *rc::gen::inRange(30, 96);
+            if (s.kind == StepKind::WholeReturn && *rc::gen::inRange(0, 4) == 0)
+                s.raiseTo = *rc::gen::inRange(101, 125);
             break;
         default: break;
         }
@@ -344,6 +346,18 @@ Step wholeReturnOf(bool dropLine, bool lowerQty, int lowerPriceTo, int line)
     s.line = line;
     return s;
 }
+Step raisedReturnOf(int raiseTo, int line)
+{
+    Step s = wholeReturnOf(false, false, 0, line);
+    s.raiseTo = raiseTo;
+    return s;
+}
+Step loweredAtTheTill(int percent, int line = 0)
+{
+    Step s = tillReturnOf(TillMode::OneBoxLowered, line);
+    s.percent = percent;
+    return s;
+}
 Step savedAtAPart(StepKind kind, std::vector<Pick> picks, int percent)
 {
     Step s;
@@ -376,10 +390,11 @@ Step approvalBy(Approval by)
     s.by = by;
     return s;
 }
-Step unapproval()
+Step unapproval(int target = 0)
 {
     Step s;
     s.kind = StepKind::Unapprove;
+    s.target = target;
     return s;
 }
 
@@ -470,6 +485,19 @@ std::vector<Shrunk> shrunkSequences()
          {2, false, {handover(), restartOf(RestartMode::AfterTicket, {{0, 2}}), handover()}}},
         {"a till killed with a return copied left its line without a header for good",
          {0, false, {restartOf(RestartMode::MidReturn, {{0, 1}})}}},
+        {"a box of two returned in the back office at a price raised to 14.00: the till refused the 11.00 it proposed for the other",
+         {2, false, {ticketOf({{0, 2}}, false, false), raisedReturnOf(112, 0), approvalBy(Approval::AsShown), tillReturnOf(TillMode::Rest)}}},
+        {"a lowered till return taken back and repriced under 平摊法: the lowering taken off the clerk's price again, approved at 0.00",
+         {2, true, {ticketOf({{0, 1}}, false, false), loweredAtTheTill(30), unapproval(1), lineEditOf(Edit::Price, 0), approvalBy(Approval::AsShown)}}},
+        {"a lowered till return taken back and repriced under 差额商品: the lowering taken off the clerk's price",
+         {2, false, {ticketOf({{0, 1}}, false, false), loweredAtTheTill(30), unapproval(1), lineEditOf(Edit::Price, 0), approvalBy(Approval::AsShown)}}},
+        {"a member's whole-yuan ticket of three boxes spread to 11.005, 11.005 and 10.99 of 33, returned box by box from the last "
+         "line: 10 + 11 + 12",
+         {0, true,
+          {ticketOf({{2, 1}, {2, 1}, {2, 1}}, true, false), tillReturnOf(TillMode::OneBox, 2), tillReturnOf(TillMode::OneBox, 0),
+           tillReturnOf(TillMode::Rest)}}},
+        {"a box raised in a pending return: the till refused the refund it proposed for the other box, lowered by the cashier",
+         {2, false, {ticketOf({{0, 2}}, false, true), raisedReturnOf(101, 0), loweredAtTheTill(30)}}},
     };
 }
 
@@ -482,7 +510,10 @@ TEST_F(ClerkSequences, ShrunkSequencesKeepTheLaws)
             counter.run();
         } catch (const std::exception& e) {
             ADD_FAILURE() << c.fault << ":\n" << e.what() << "\nas it went:\n" << counter.story();
+            continue;
         }
+        if (qEnvironmentVariable("PHARVEL_LAW_VERBOSE") == QLatin1String("1"))
+            std::cout << c.fault << ":\n" << counter.story() << std::endl;
     }
 }
 

@@ -269,9 +269,9 @@ protected:
 
 // The table: per source and change, the refund under the difference line and under 平摊法, what
 // the goods lines come to as the clerk set them under the difference line, and the boxes that come
-// back (a receipt's go out). A whole-yuan ticket short of its last goods is rounded to the nearest
-// yuan, never above its goods lines; the last goods, at a price the clerk lowered too, take what
-// is left of the source's rounding.
+// back (a receipt's go out). A whole-yuan ticket short of its last goods gives back what its boxes
+// took floored to the yuan, the same whichever way the source states its rounding; the last goods,
+// at a price the clerk lowered too, take what is left of the source's rounding.
 // Goods of no source line are refunded at their lines, so the whole return with them is refused
 // as above what the source has left, the same in the entry and on the pending tab.
 void ReturnRefundTest::table(int way)
@@ -286,12 +286,12 @@ void ReturnRefundTest::table(int way)
     const Case cases[] = {
         {Source::Ticket, Change::Untouched, {42, 42}, 42.60, 4},
         {Source::Ticket, Change::PriceLowered, {33, 33}, 33.60, 4},
-        {Source::Ticket, Change::QuantityLowered, {30, 29}, 30.10, 3},
-        {Source::Ticket, Change::LineDeleted, {25, 24}, 25, 2},
+        {Source::Ticket, Change::QuantityLowered, {29, 29}, 30.10, 3},
+        {Source::Ticket, Change::LineDeleted, {24, 24}, 25, 2},
         {Source::Ticket, Change::GoodsAdded, {48, 48}, 0, 0},
         {Source::Sale, Change::Untouched, {37.18, 37.18}, 37.175, 4.5},
         {Source::Sale, Change::PriceLowered, {28.48, 28.48}, 28.475, 4.5},
-        {Source::Sale, Change::QuantityLowered, {27.38, 27.39}, 27.3875, 3.25},
+        {Source::Sale, Change::QuantityLowered, {27.39, 27.39}, 27.3875, 3.25},
         {Source::Sale, Change::LineDeleted, {19.57, 19.57}, 19.575, 2.5},
         {Source::Sale, Change::GoodsAdded, {43.18, 43.18}, 0, 0},
         {Source::Receipt, Change::Untouched, {80, 80}, 83, -7},
@@ -383,6 +383,48 @@ TEST_F(ReturnRefundTest, AWholeYuanTicketReturnedBoxByBoxRefundsItsShareOfTheCut
         EXPECT_EQ(refunds, (QStringList{QStringLiteral("12"), QStringLiteral("12"), QStringLiteral("13")}));
         EXPECT_NEAR(cash(), cashBefore, 5e-7);
         EXPECT_NEAR(stock(), stockBefore, 5e-7);
+    }
+}
+
+// A member's three boxes of three goods at 12.35 (11.115 each at 0.9, 33.345) paid 33 at whole
+// yuan: spread, the lines come to 11.005, 11.005 and 10.99. Taken back a box at a time at the till,
+// the 10.99 first, each box short of the last gives back what it took to the yuan, 11, not its
+// 10.99 floored to 10; the last 11; the same under the difference line.
+TEST_F(ReturnRefundTest, AMembersWholeYuanBoxesComeBackAtWhatTheyTookBoxByBox)
+{
+    const char* codes[] = {"6901003", "6901004", "6901005"};
+    for (int i = 0; i < 3; ++i) {
+        const QString g = QStringLiteral("1000000%1").arg(3 + i);
+        goods(g.toLatin1().constData(), "板蓝根颗粒", codes[i], "BLGKL", 12.35, 1);
+        batch(g.toLatin1().constData(), "B1", "2025-01-01", "2027-01", 20);
+    }
+    screen();
+    csPosfkws = QStringLiteral("0");
+    for (const char* way : {"0", "1"}) {
+        SCOPED_TRACE(std::string("cs_xsjgts ") + way);
+        csXsjgts = QLatin1String(way);
+        const double cashBefore = cash();
+        const QString sale = sell({{QLatin1String(codes[0]), 1}, {QLatin1String(codes[1]), 1}, {QLatin1String(codes[2]), 1}}, paidCut(),
+                                  QStringLiteral("HY100001"));
+        ASSERT_NEAR(cash() - cashBefore, 33, 5e-7);
+        QStringList refunds;
+        for (int box = 0; box < 3; ++box) {
+            QString no = newReturnNumber(tillMark);
+            copyReturnLines(no, findReturnSale(sale), tillMark);
+            // The last line left, by id: 10.99 under the spread first, then 11.005 twice.
+            QList<int> others;
+            QSqlQuery& q = openSelect(QStringLiteral("select id from jxc_xsthsp where gl_djh=? and g_sn<>'00000000' order by id desc"), {no});
+            while (q.next())
+                others << q.value(0).toInt();
+            q.finish();
+            for (int k = 1; k < others.size(); ++k)
+                deleteReturnLine(others[k], tillMark);
+            refunds << proposedRefund(no, tillMark);
+            const PosReturnResult r = postPosReturn(no, findReturnSale(sale), refunds.last(), tillMark);
+            ASSERT_EQ(r.refusal, QString());
+        }
+        EXPECT_EQ(refunds, (QStringList{QStringLiteral("11"), QStringLiteral("11"), QStringLiteral("11")}));
+        EXPECT_NEAR(cash(), cashBefore, 5e-7);
     }
 }
 
@@ -543,3 +585,174 @@ TEST_F(ReturnRefundTest, ANegativePriceIsRefusedByTheReturnLineChecks)
 }
 
 }  // namespace
+
+namespace {
+
+// A customer return's line as its line editor reads it.
+XsthLineValues readXsthLine(qint64 id)
+{
+    XsthLineValues v;
+    QSqlQuery& q = openSelect(QStringLiteral("select dw_name,th_dj,th_sl,th_dzl,th_tax,th_taxdj,th_zje,th_lsj,th_je,th_taxje,t_ph,t_yxq,t_scrq,"
+                                             "t_mjph from jxc_xsthsp where id=?"),
+                              {id});
+    EXPECT_TRUE(q.next());
+    v.unit = q.value(0).toString();
+    v.price = q.value(1).toDouble();
+    v.quantity = q.value(2).toDouble();
+    v.discount = q.value(3).toDouble();
+    v.tax = q.value(4).toDouble();
+    v.taxPrice = q.value(5).toDouble();
+    v.retail = q.value(7).toDouble();
+    v.ph = q.value(10).toString();
+    v.yxq = q.value(11).toString();
+    v.scrq = q.value(12).toString();
+    v.mjph = q.value(13).toString();
+    v.read = XsthLineValues::Read{.unit = v.unit, .price = v.price, .discount = v.discount, .tax = v.tax, .taxPrice = v.taxPrice,
+                                  .total = q.value(6).toDouble() / v.quantity, .net = q.value(8).toDouble() / v.quantity,
+                                  .taxAmount = q.value(9).toDouble() / v.quantity};
+    q.finish();
+    return v;
+}
+
+// Approves a pending customer return through its dialog as shown; what it paid out, or the refusal.
+QString approveAsShown(const QString& number, double* paid)
+{
+    const DocReading r = readDocument(xsthKind(), number);
+    const DocApproval a{r.settlement, r.paid, QStringLiteral("现金"), {}};
+    const double before = getSqlValue(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh")).toDouble();
+    const DocOutcome o = approveDocument(xsthKind(), number, {.confirmed = &a, .read = &r, .answeredAll = true});
+    *paid = before - getSqlValue(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh")).toDouble();
+    return o.result == DocResult::Done ? QString() : o.message;
+}
+
+}  // namespace
+
+// 阿莫西林 2 × 12.50 and 维生素C 1 × 8.80 (33.80) at the till, paid 33.80 at cents or 33 at whole
+// yuan. A box of 阿莫西林 goes back by 整单退货 less the other goods and a box, at a price the clerk
+// raised to 14.00, lowered to 8.00, or as it was; the rest then at the till. A price the clerk set
+// stands under either way; the till takes back the rest at what it proposes, a raise coming off
+// what is left, and every goods back gives what the ticket took less what the clerk took off.
+TEST_F(ReturnRefundTest, ARaisedOrLoweredPartReturnLeavesTheRestItsWayBackAtTheTill)
+{
+    struct Case {
+        const char* name;
+        double price;        // typed for the box (0: as shown)
+        double part[2];      // the part return's refund at whole yuan, at cents
+    };
+    const Case cases[] = {{"raised", 14, {14, 14}}, {"lowered", 8, {8, 8}}, {"as shown", 0, {12, 12.5}}};
+    for (const char* way : {"1", "0"}) {
+        for (const int places : {0, 2}) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(c.name) + (places == 0 ? ", whole yuan" : ", cents") + ", cs_xsjgts " + way);
+                csXsjgts = QLatin1String(way);
+                execSql(QStringLiteral("update jxc_goods set g_sj=12.5 where g_sn='10000001'"));
+                execSql(QStringLiteral("update jxc_goods set g_sj=8.8 where g_sn='10000002'"));
+                csPosfkws = QString::number(places);
+                const double before = cash();
+                const QString sale = sell({{QStringLiteral("6901001"), 2}, {QStringLiteral("6901002"), 1}}, paidCut());
+                const double took = cash() - before;
+                ASSERT_NEAR(took, places == 0 ? 33 : 33.8, 5e-7);
+
+                const XsthWholeSale w = prepareWholeXsth(sale, docOpeningNumber(xsthKind()), today());
+                ASSERT_TRUE(w.found) << w.refusal.toStdString();
+                docDeleteEntryLine(xsthKind(), lineOf(xsthKind(), w.number, "10000002"));
+                const qint64 id = lineOf(xsthKind(), w.number, "10000001");
+                XsthLineValues v = readXsthLine(id);
+                const double shown = v.price * v.discount;
+                v.quantity = 1;
+                if (c.price > 0) {
+                    v.price = c.price;
+                    v.priceChanged();
+                }
+                writeXsthLine(id, QStringLiteral("10000001"), QStringLiteral("100001"), v);
+                XsthHeader h;
+                h.partnerSn = w.khSn;
+                h.ckSn = QStringLiteral("100001");
+                h.uSn = QStringLiteral("1001");
+                h.date = today();
+                h.yfje = h.sfje = docEntryFigures(xsthKind(), w.number).all;
+                h.kmmc = QStringLiteral("现金");
+                QString saved;
+                try {
+                    saved = saveXsth(w.number, docEntryFigures(xsthKind(), w.number), h, false, sale);
+                } catch (const DbError& e) {
+                    FAIL() << e.message().toStdString();
+                }
+                double part = 0;
+                ASSERT_EQ(approveAsShown(saved, &part), QString());
+                EXPECT_NEAR(part, c.part[places == 0 ? 0 : 1], 5e-7) << "the part return";
+
+                QString no = newReturnNumber(tillMark);
+                copyReturnLines(no, findReturnSale(sale), tillMark);
+                const QString proposed = proposedRefund(no, tillMark);
+                const PosReturnResult r = postPosReturn(no, findReturnSale(sale), proposed, tillMark);
+                ASSERT_EQ(r.refusal, QString()) << "the till takes back the rest at its proposal " << proposed.toStdString();
+                const double back = before - cash() + took;
+                if (c.price > shown)
+                    EXPECT_NEAR(back, took, 5e-7) << "a raise comes off what is left";
+                else
+                    EXPECT_NEAR(back, took - (shown - (c.price > 0 ? c.price : shown)), places == 0 ? 1 : 0.005)
+                        << "what the ticket took less what the clerk took off";
+                RecordProperty(std::string(c.name) + (places == 0 ? "/yuan/" : "/cents/") + way,
+                               QStringLiteral("took %1 part %2 rest %3").arg(took).arg(part).arg(proposed).toStdString());
+            }
+        }
+    }
+}
+
+// 阿莫西林 2 × 12.50 at the till, the cashier paying 20.00 of the 25.00 proposed; the return taken
+// back in the back office and its line on the pending tab repriced to 9.00, its tax rate corrected
+// with the price with tax kept, written back unchanged, or a box less. The lowering is taken off
+// once: a line the clerk priced stands at the clerk's price, one untouched keeps the lowering.
+TEST_F(ReturnRefundTest, ACashiersLoweringIsTakenOffOnce)
+{
+    enum class Edit { Repriced, TaxRate, Unchanged, BoxLess };
+    struct Case {
+        const char* name;
+        Edit edit;
+        double refund;
+    };
+    const Case cases[] = {{"repriced to 9.00", Edit::Repriced, 18},
+                          {"tax rate corrected", Edit::TaxRate, 20},
+                          {"written back unchanged", Edit::Unchanged, 20},
+                          {"a box less", Edit::BoxLess, 7.5}};
+    csPosfkws = QStringLiteral("2");
+    for (const char* way : {"1", "0"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", cs_xsjgts " + way);
+            csXsjgts = QLatin1String(way);
+            execSql(QStringLiteral("update jxc_goods set g_sj=12.5 where g_sn='10000001'"));
+            const QString sale = sell(QStringLiteral("6901001"), 2);
+            QString no = newReturnNumber(tillMark);
+            copyReturnLines(no, findReturnSale(sale), tillMark);
+            ASSERT_EQ(proposedRefund(no, tillMark), QStringLiteral("25.00"));
+            const PosReturnResult r = postPosReturn(no, findReturnSale(sale), QStringLiteral("20.00"), tillMark);
+            ASSERT_EQ(r.refusal, QString());
+            ASSERT_EQ(unapproveDocument(xsthKind(), r.djh, {.answeredAll = true}).result, DocResult::Done);
+            const qint64 id = lineOf(xsthKind(), r.djh, "10000001");
+            XsthLineValues v = readXsthLine(id);
+            switch (c.edit) {
+            case Edit::Repriced:
+                v.price = 9;
+                v.priceChanged();
+                break;
+            case Edit::TaxRate:
+                v.tax = 13;
+                v.taxPriceTyped();
+                break;
+            case Edit::Unchanged: break;
+            case Edit::BoxLess: v.quantity = 1; break;
+            }
+            QString refused;
+            try {
+                writeXsthLine(id, QStringLiteral("10000001"), QStringLiteral("100001"), v, r.djh);
+            } catch (const DbError& e) {
+                refused = e.message();
+            }
+            ASSERT_EQ(refused, QString());
+            double paid = 0;
+            ASSERT_EQ(approveAsShown(r.djh, &paid), QString());
+            EXPECT_NEAR(paid, c.refund, 5e-7);
+        }
+    }
+}

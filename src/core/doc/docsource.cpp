@@ -373,12 +373,19 @@ double roundingTakenByOthers(const ReturnRefundRule& r, const QString& sourceNum
 
 }  // namespace
 
+bool returnLinePriced(double clerk, double base, double sourceTotal, double sourceBase)
+{
+    if (sourceBase <= 5e-7)
+        return false;
+    return std::fabs(clerk - sourceTotal * base / sourceBase) > 0.005 * std::max(1.0, base) + 5e-7;
+}
+
 double returnRefund(const ReturnRefundRule& r, const QString& sourceNumber, const QString& returnNumber, const QString& lines,
-                    const QVariantList& params)
+                    const QVariantList& params, double* priced, double* raised)
 {
     const DocKind& s = r.source;
     struct SourceLine {
-        double base, rest;
+        double base, rest, total;
     };
     std::map<qint64, SourceLine> source;
     double goods = 0;
@@ -388,7 +395,7 @@ double returnRefund(const ReturnRefundRule& r, const QString& sourceNumber, cons
                                       .arg(s.lineTotal, r.quantity, unitFactorSql(l), r.rest(l), s.lines, s.lineColumn()),
                                   {returnNumber, sourceNumber, kDifferenceGoods});
         while (q.next()) {
-            source[q.value(0).toLongLong()] = {num(q.value(2)), num(q.value(3))};
+            source[q.value(0).toLongLong()] = {num(q.value(2)), num(q.value(3)), num(q.value(1))};
             goods += num(q.value(1));
         }
         q.finish();
@@ -397,7 +404,16 @@ double returnRefund(const ReturnRefundRule& r, const QString& sourceNumber, cons
     // carries the same share whichever way the source stated it.
     const double rounding = roundStored(goods - sourceBooked(s, sourceNumber));
     const std::map<qint64, double> shares = sourceLineShares(s, sourceNumber, rounding);
-    double named = 0, free = 0, share = 0;
+    // A line's share of the rounding for `base` base units of it; none for a line the clerk priced.
+    const auto shareOf = [&](qint64 id2, double clerk, double base) {
+        const auto line = source.find(id2);
+        const auto a = shares.find(id2);
+        if (line == source.end() || a == shares.end() || line->second.base <= 5e-7
+            || returnLinePriced(clerk, base, line->second.total, line->second.base))
+            return 0.0;
+        return -a->second * base / line->second.base;
+    };
+    double named = 0, free = 0, share = 0, clerkPriced = 0, raise = 0;
     std::map<qint64, double> taken;
     const QString x = QStringLiteral("x.");
     // Each line as the clerk set it: what a spread of this return's refund added to it is no figure of the clerk's.
@@ -408,19 +424,31 @@ double returnRefund(const ReturnRefundRule& r, const QString& sourceNumber, cons
                               QVariantList(params) << kDifferenceGoods);
     while (q.next()) {
         const qint64 id2 = q.value(0).toLongLong();
-        const double total = num(q.value(2)), base = num(q.value(3));
+        double total = num(q.value(2));
+        const double base = num(q.value(3));
         const auto line = source.find(id2);
         if (linkNames(sqlText(q.value(1)), id2) == LinkNames::Nothing || sqlText(q.value(1)) != sourceNumber || line == source.end()) {
             free += total;
             continue;
         }
-        named += total;
         taken[id2] += base;
-        const double part = line->second.base > 5e-7 ? base / line->second.base : 0.0;
-        if (const auto a = shares.find(id2); a != shares.end())
-            share -= a->second * part;
+        if (returnLinePriced(total, base, line->second.total, line->second.base)) {
+            const double sold = roundStored(line->second.total * base / line->second.base);
+            if (total > sold)
+                raise += total - sold;
+            if (r.atSoldParts && total > sold)
+                total = sold;
+            else
+                clerkPriced += total;
+        }
+        named += total;
+        share += shareOf(id2, total, base);
     }
     q.finish();
+    if (priced)
+        *priced = roundStored(clerkPriced);
+    if (raised)
+        *raised = roundStored(raise);
     bool last = true;
     for (const auto& [id, line] : source) {
         if (line.rest - taken[id] > 5e-7)
@@ -444,26 +472,32 @@ double returnRefund(const ReturnRefundRule& r, const QString& sourceNumber, cons
     // Part returns are rounded on their running total with the other returns' goods of the source,
     // each with its share of the rounding, so a run of them never drifts from their lines: each
     // gives back its running total's rounding less what the others gave back before any lowering.
-    double others = 0, othersShare = 0;
-    QSqlQuery& o = openSelect(QStringLiteral("select coalesce(x.id2,0), coalesce(x.%1,0)-coalesce(x.th_ftje,0), coalesce(x.th_sl,0)*%2 from %3 x "
-                                             "where x.gl_djh2=? and coalesce(x.id2,0)>0 and x.g_sn<>? and x.%4 in (")
+    // Never above what their boxes took, their lines with their shares, floored to the unit; a
+    // spread puts its cents on lines a cent a box off their share, so a hundredth of the unit a box
+    // is allowed before flooring: a box spread to 10.99 of a member's 33 for three comes back as 11
+    // at whole yuan, while 11.1167 at cents comes back as 11.11.
+    double others = 0, othersShare = 0, boxes = 0;
+    for (const auto& [id, base] : taken)
+        boxes += base;
+    QSqlQuery& o = openSelect(QStringLiteral("select coalesce(x.id2,0), coalesce(x.%1,0)-coalesce(x.th_ftje,0), coalesce(x.th_sl,0)*%2 "
+                                             "from %3 x where x.gl_djh2=? and coalesce(x.id2,0)>0 and x.g_sn<>? and x.%4 in (")
                                   .arg(r.ret.lineTotal, unitFactorSql(x), r.ret.lines, r.ret.lineColumn())
                                   + otherReturns(r.ret) + QStringLiteral(")"),
                               {sourceNumber, kDifferenceGoods, returnNumber, sourceNumber});
     while (o.next()) {
-        const auto line = source.find(o.value(0).toLongLong());
-        if (line == source.end())
+        const qint64 id2 = o.value(0).toLongLong();
+        if (source.find(id2) == source.end())
             continue;
         others += num(o.value(1));
-        if (const auto a = shares.find(line->first); a != shares.end() && line->second.base > 5e-7)
-            othersShare -= a->second * num(o.value(2)) / line->second.base;
+        boxes += num(o.value(2));
+        othersShare += shareOf(id2, num(o.value(1)), num(o.value(2)));
     }
     o.finish();
     const double given = roundStored(others + roundingTakenByOthers(r, sourceNumber, returnNumber));
-    const double nearest = roundHalfAway(roundStored(named + share + free + others + othersShare), r.places);
-    const double cap = std::floor(roundStored(named + free + others) * unit + 1e-6) / unit;
+    const double took = roundStored(named + share + free + others + othersShare);
+    const double running = std::floor((took + boxes / unit / 100) * unit + 1e-6) / unit;
     const double bound = std::floor(roundStored(std::max(0.0, r.left)) * unit + 1e-6) / unit;
-    return roundStored(std::max(0.0, std::min(roundStored(std::min(nearest, cap) - given), bound)));
+    return roundStored(std::max(0.0, std::min(roundStored(running - given), bound)));
 }
 
 void restateReturnRefund(const DocKind& kind, const QString& number)
@@ -486,12 +520,26 @@ void restateReturnRefund(const DocKind& kind, const QString& number)
         }
         if (!docHasGoodsLine(kind, number, false, false))
             return;
-        // A cashier's lowering of the refund the till offered stays below what the rule offers now.
+        // A cashier's lowering of the refund the till offered stays below what the rule offers now
+        // for the lines the clerk left as the till offered them. A line the clerk priced since
+        // stands at that price, the lowering in it or not: the lowering is taken off once, off the
+        // other lines, and kept as what it still takes off.
         const double kept =
             customer ? num(getSqlVariant(QStringLiteral("select coalesce(th_mlje,0) from jxc_xsthd where gl_djh=?"), {number})) : 0.0;
-        const double offered = customer ? saleReturnRefund(link.number, number, QStringLiteral("x.gl_djh=?"), {number})
-                                        : receiptReturnRefund(link.number, number);
-        setReturnYhsp(customer ? xsthKind() : cgthKind(), number, std::max(0.0, roundStored(offered + kept)));
+        double priced = 0;
+        const auto offer = [&] {
+            return customer ? saleReturnRefund(link.number, number, QStringLiteral("x.gl_djh=?"), {number}, &priced)
+                            : receiptReturnRefund(link.number, number);
+        };
+        double offered = offer(), lowering = kept;
+        if (kept < -5e-7 && priced > 5e-7) {
+            lowering = std::min(0.0, std::max(kept, -roundStored(offered - priced)));
+            if (!sameAmount(lowering, kept)) {
+                execSql(QStringLiteral("update jxc_xsthd set th_mlje=? where gl_djh=?"), {roundStored(lowering), number});
+                offered = offer();
+            }
+        }
+        setReturnYhsp(customer ? xsthKind() : cgthKind(), number, std::max(0.0, roundStored(offered + lowering)));
     });
 }
 

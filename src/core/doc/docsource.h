@@ -146,14 +146,19 @@ QString sourceHeldText(const DocKind& ret, const QString& returnNumber, const QS
 // `params`) that name the source `sourceNumber`, on either side: its goods lines as the clerk set
 // them (less what a spread of its refund added, th_ftje), plus the share of the source's rounding
 // (what it booked against what its goods lines come to, shared over those lines as the spread
-// states it) in proportion to the quantities returned. Short of the source's last goods it is
-// rounded on its running total with the other saved returns of the source: the nearest unit of
-// `places` of all their goods with their shares, never above all their goods lines, less what the
-// others gave back before a clerk's lowering (kept in `lowering`). The last goods take what is left
-// of the rounding once the other returns' own (their difference lines and spread, less a lowering)
-// is counted, rounded to `places`, never above what the source has left (`left`) nor more than one
-// unit of `places` above their own lines. Goods naming no line of the source come back at their
-// lines, so the source's refund bound refuses them above it.
+// states it) in proportion to the quantities returned. A line the clerk priced (its figure is not
+// its part of the source line's total, returnLinePriced) takes no share: it stands at the clerk's
+// price, raised or lowered on purpose, whichever way the source stated its rounding. Short of the
+// source's last goods it is rounded on its running total with the other saved returns of the
+// source: all their goods with their shares (what their boxes took), a hundredth of the unit of
+// `places` a box allowed for the spread's cents, floored to that unit, less what the others gave back
+// before a clerk's lowering (kept in `lowering`). The last goods take what is left of the rounding
+// once the other returns' own (their difference lines and spread, less a lowering) is counted,
+// rounded to `places`, never above what the source has left (`left`) nor more than one unit of
+// `places` above their own lines. Goods naming no line of the source come back at their lines, so
+// the source's refund bound refuses them above it. What the lines the clerk priced come to is
+// given in `priced` when asked, and what the lines the clerk raised were raised above their part of
+// the source line in `raised`.
 struct ReturnRefundRule {
     const DocKind& source;
     const DocKind& ret;
@@ -165,9 +170,17 @@ struct ReturnRefundRule {
     double left = 0;  // what the source may still give this return
     // The return header's column keeping what a clerk took off the refund offered (th_mlje), or ''.
     QString lowering = {};
+    // The lines the clerk raised taken at their part of the source line: what the rule would refund
+    // them, their raise apart.
+    bool atSoldParts = false;
 };
 double returnRefund(const ReturnRefundRule& rule, const QString& sourceNumber, const QString& returnNumber, const QString& lines,
-                    const QVariantList& params);
+                    const QVariantList& params, double* priced = nullptr, double* raised = nullptr);
+
+// Whether a return line's own figure `clerk` for `base` base units is not its part of the source
+// line's total `sourceTotal` over `sourceBase` (to the half cent a copy's rounding leaves): the
+// clerk priced it.
+bool returnLinePriced(double clerk, double base, double sourceTotal, double sourceBase);
 
 // A pending return, or a return entry, brought to what it gives back for its lines (the sale's or
 // the receipt's returnRefund) when its lines name a sale or a receipt, under the posting lock, in one

@@ -50,6 +50,9 @@ QString held(const QString& a)
 
 QString prefix(const QString& alias) { return alias.isEmpty() ? QString() : alias + QLatin1Char('.'); }
 
+// Why a price the clerk raised on a line of the return takes it above what the sale has left.
+QString raisedRefusal(const QString& returnDjh);
+
 const QString kWholeRefusal = QStringLiteral("该单据已经进行过整单退货，不能重复退货！");
 const QString kPartRefusal = QStringLiteral("该单据已经进行过退货，不能再整单退货！");
 
@@ -164,13 +167,8 @@ QString returnLinesRefusal(const QString& returnDjh)
                               + QStringLiteral("”已经不在该销售单中，\r\n\r\n不能退货，请重新整单退货！")
                         : notApprovedText(sale, SaleTaker::Return);
     // What this return takes of each sale line it names, against what the other returns left of
-    // it, in base units and in money (its total). A ticket's due rounded to the cent may carry half
-    // a cent more than its lines, and a ticket's return short of its last goods is rounded up to the
-    // payment decimals, which a return spread over its lines takes. Asked apart by key: inside the
-    // statement PostgreSQL's generic plan hashes every ticket.
-    const bool namesTicket =
-        getSqlVariant(QStringLiteral("select 1 from jxc_xsthsp b join jxc_posxsd p on p.gl_djh=b.gl_djh2 where b.gl_djh=? limit 1"), {returnDjh})
-            .isValid();
+    // it, in base units. Money is no bound of a line: what a line gives back is the refund rule's,
+    // which the whole is held to against what the sale has left.
     const QString s = QStringLiteral("s."), ry = QStringLiteral("ry.");
     // One pass over the lines naming the sales this return names, grouped by sale line: what this
     // return takes of it, what the other saved returns took, and whether the sale's whole return
@@ -190,30 +188,24 @@ QString returnLinesRefusal(const QString& returnDjh)
                        "marks as materialized (select rs.gl_djh as sale, rs.ls_fdmc as holder, case when exists (select 1 from jxc_xsthsp rw "
                        "where rw.gl_djh=rs.ls_fdmc and rw.gl_djh2=rs.gl_djh) then 0 else 1 end as whole from jxc_lsxsd rs where "
                        "rs.ls_th=1 and rs.gl_djh in (select d.sale from sales d)), "
-                       "named as (select ry.gl_djh2 as sale, ry.id2 as line, sum(case when %1 then %3 end) as qty, sum(case when %1 then "
-                       "ry.th_zje end) as amount, max(case when %1 and ry.g_sn<>'00000000' then 1 else 0 end) as goods, sum(case when %2 "
-                       "then %3 end) as otherqty, sum(case when %2 then ry.th_zje end) as otheramount, max(case when ry.gl_djh=k.holder "
+                       "named as (select ry.gl_djh2 as sale, ry.id2 as line, sum(case when %1 then %3 end) as qty, "
+                       "max(case when %1 and ry.g_sn<>'00000000' then 1 else 0 end) as goods, sum(case when %2 "
+                       "then %3 end) as otherqty, max(case when ry.gl_djh=k.holder "
                        "then 1 else 0 end) as held, max(coalesce(k.whole,0)) as whole from jxc_xsthsp ry left join jxc_xsthd rh on "
                        "rh.gl_djh=ry.gl_djh left join marks k on k.sale=ry.gl_djh2 where ry.gl_djh2 in (select d.sale from sales d) and "
                        "coalesce(ry.id2,0)>0 group by ry.gl_djh2, ry.id2) "
-                       "select s.gl_djh, s.g_sn, case when %4 then 0 else 1 end as dear from named m join jxc_lsxssp s on s.id=m.line and "
-                       "s.gl_djh=m.sale where m.goods=1 and (%4 or m.amount>coalesce(s.ls_zje,0)-coalesce(m.otheramount,0)+?) "
-                       "order by dear, s.id limit 1")
+                       "select s.gl_djh, s.g_sn from named m join jxc_lsxssp s on s.id=m.line and "
+                       "s.gl_djh=m.sale where m.goods=1 and %4 order by s.id limit 1")
             .arg(mine, theirs, base, over),
-        {returnDjh, returnDjh, returnDjh, returnDjh, returnDjh, returnDjh,
-         (namesTicket ? std::pow(10.0, -refundPlaces(true)) : 0.005) + 0.0000005});
-    bool dear = false;
+        {returnDjh, returnDjh, returnDjh, returnDjh});
     if (q.next()) {
         sale = sqlText(q.value(0));
         gSn = sqlText(q.value(1));
-        dear = q.value(2).toInt() == 1;
     }
     q.finish();
     if (sale.isEmpty())
-        return {};
-    // A line over in quantity is named before one only over in money.
-    return QStringLiteral("销售单“") + sale + QStringLiteral("”的商品“") + gSn
-           + (dear ? QStringLiteral("”的退货金额超过了可退金额，不能退货！") : QStringLiteral("”的退货数量超过了可退数量，不能退货！"));
+        return raisedRefusal(returnDjh);
+    return QStringLiteral("销售单“") + sale + QStringLiteral("”的商品“") + gSn + QStringLiteral("”的退货数量超过了可退数量，不能退货！");
 }
 
 QString saleWholeReturnRefusal(const QString& saleDjh)
@@ -351,7 +343,9 @@ double saleRefundLeft(const QString& saleDjh)
 
 QString returnRefundRefusal(const QString& returnDjh) { return sourceRefundRefusal(spxsKind(), xsthKind(), returnDjh, saleRefundLeft); }
 
-double saleReturnRefund(const QString& saleDjh, const QString& returnDjh, const QString& lines, const QVariantList& params)
+namespace {
+
+ReturnRefundRule saleRefundRule(const QString& saleDjh, const QString& returnDjh)
 {
     // What the sale may still give back, this return's own refund (and what a cashier kept back of
     // it) not counted as given.
@@ -361,8 +355,46 @@ double saleReturnRefund(const QString& saleDjh, const QString& returnDjh, const 
                                .toDouble();
     const double left = roundStored(saleRefundLeft(saleDjh) + offered);
     const bool ticket = getSqlVariant(QStringLiteral("select 1 from jxc_posxsd where gl_djh=?"), {saleDjh}).isValid();
-    const ReturnRefundRule rule{spxsKind(), xsthKind(), QStringLiteral("ls_sl"),
-                                [](const QString& l) { return restOf(l, QStringLiteral("?")); }, refundPlaces(ticket),
-                                std::max(0.0, std::floor(left * 100 + 1e-6) / 100), QStringLiteral("th_mlje")};
-    return returnRefund(rule, saleDjh, returnDjh, lines, params);
+    return ReturnRefundRule{spxsKind(), xsthKind(), QStringLiteral("ls_sl"),
+                            [](const QString& l) { return restOf(l, QStringLiteral("?")); }, refundPlaces(ticket),
+                            std::max(0.0, std::floor(left * 100 + 1e-6) / 100), QStringLiteral("th_mlje")};
+}
+
+QString raisedRefusal(const QString& returnDjh)
+{
+    // The first goods line whose own figure is above its part of the sale line by more than a
+    // copy's rounding: only then is the rule asked again.
+    const QString b = QStringLiteral("b."), l = QStringLiteral("l.");
+    const QString base = QStringLiteral("coalesce(b.th_sl,0)*") + unitFactorSql(b);
+    QSqlQuery& q = openSelect(QStringLiteral("select b.gl_djh2, b.g_sn from jxc_xsthsp b join jxc_lsxssp l on l.id=b.id2 and l.gl_djh=b.gl_djh2 "
+                                             "where b.gl_djh=? and b.g_sn<>'00000000' and coalesce(l.ls_sl,0)<>0 and coalesce(b.th_zje,0)-"
+                                             "coalesce(b.th_ftje,0)>coalesce(l.ls_zje,0)*%1/(l.ls_sl*%2)+0.005*(case when %1>1 then %1 else 1 end)"
+                                             "+0.0000005 order by b.id limit 1")
+                                  .arg(base, unitFactorSql(l)),
+                              {returnDjh});
+    QString sale, gSn;
+    if (q.next()) {
+        sale = sqlText(q.value(0));
+        gSn = sqlText(q.value(1));
+    }
+    q.finish();
+    if (sale.isEmpty())
+        return {};
+    // What the rule would give the return with its lines at their part of the sale, and the raise
+    // on top, against what the sale has left in all.
+    ReturnRefundRule rule = saleRefundRule(sale, returnDjh);
+    rule.atSoldParts = true;
+    double raised = 0;
+    const double sold = returnRefund(rule, sale, returnDjh, QStringLiteral("x.gl_djh=?"), {returnDjh}, nullptr, &raised);
+    if (std::llround(roundStored(sold + raised) * 100) <= std::llround(rule.left * 100))
+        return {};
+    return QStringLiteral("销售单“") + sale + QStringLiteral("”的商品“") + gSn + QStringLiteral("”的退货金额超过了可退金额，不能退货！");
+}
+
+}  // namespace
+
+double saleReturnRefund(const QString& saleDjh, const QString& returnDjh, const QString& lines, const QVariantList& params,
+                        double* priced)
+{
+    return returnRefund(saleRefundRule(saleDjh, returnDjh), saleDjh, returnDjh, lines, params, priced);
 }

@@ -36,9 +36,11 @@ enum class SaleTaker { Return, Outbound, CancelRest };
 QString saleTakeRefusal(const QString& ids, const QVariantList& params, SaleTaker taker);
 
 // Why the return's lines that name sale lines cannot take them: the sale deleted or not approved,
-// the line gone from it, or more asked of a line than the other returns left of it, in base units or
-// in money (its total). Empty when they can. Asked under the posting lock, at the return's save and
-// at its approval, and by the line editor's write.
+// the line gone from it, or more asked of a line than the other returns left of it in base units.
+// Empty when they can. The money is the refund rule's, bounded in all by what the sale has left
+// (returnRefundRefusal), so a price the clerk raised on one return leaves the rest its way back.
+// Asked under the posting lock, at the return's save and at its approval, and by the line editor's
+// write.
 QString returnLinesRefusal(const QString& returnDjh);
 
 // True when no return took anything of the sale line `alias`: the condition of the difference
@@ -111,5 +113,7 @@ QString returnRefundRefusal(const QString& returnDjh);
 // binding `params`) naming the sale, whichever side returns: returnRefund in the payment decimals of
 // a till ticket (cents otherwise), what is left counting each earlier return at the refund it was
 // offered, so a cashier's lowering of an earlier refund (th_mlje) is never handed back. What the
-// rule offers, before this return's own lowering.
-double saleReturnRefund(const QString& saleDjh, const QString& returnDjh, const QString& lines, const QVariantList& params);
+// rule offers, before this return's own lowering; what its lines the clerk priced come to in
+// `priced` when asked.
+double saleReturnRefund(const QString& saleDjh, const QString& returnDjh, const QString& lines, const QVariantList& params,
+                        double* priced = nullptr);

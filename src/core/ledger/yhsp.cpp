@@ -439,8 +439,8 @@ std::map<qint64, double> lastOfSourceLines(const DocKind& kind, const QString& d
         const double lineTotal = num(q.value(5)), clerk = num(q.value(6));
         if (lineBase <= 5e-7 || restBase <= 5e-7 || base < restBase - 5e-7)
             continue;
-        // As sold: its part of the source line's total, to the half cent a copy's rounding leaves.
-        if (std::fabs(clerk - lineTotal * base / lineBase) > 0.005 * std::max(1.0, base) + 5e-7)
+        // As sold: the clerk did not price it.
+        if (returnLinePriced(clerk, base, lineTotal, lineBase))
             continue;
         out[q.value(0).toLongLong()] = roundStored(clerk - num(q.value(1)));
     }
