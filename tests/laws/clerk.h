@@ -25,6 +25,8 @@ enum class StepKind {
     PurchaseReturn,  // a purchase return of a receipt, whole or in part
     Notice,          // a 销售退货通知单 approved and imported into a return saved pending
     Drawer,          // cash in or out of the till's drawer, a till held up or stamping by another clock, 交班
+    Ship,            // 出库 of an approved sale's rest, whole or one box (with the outbound step)
+    CancelRest,      // 取消出库 of an approved sale's unshipped rest (with the outbound step)
     Count
 };
 const char* stepName(StepKind k);
@@ -60,6 +62,7 @@ struct Step {
     int line = 0;             // which of its lines
     bool dropLine = false, lowerQty = false, lowerPrice = false;  // a whole return's changes
     bool approveNow = false;  // a whole return saved and approved at once
+    bool oneBox = false;      // 出库 of one box of a line, else the sale's whole rest
 };
 void show(const Step& s, std::ostream& os);
 
@@ -67,6 +70,7 @@ struct Sequence {
     int decimals = 2;  // POS端结账小数位数
     bool spread = false;  // 平摊法 (else 差额商品)
     std::vector<Step> steps;
+    bool outbound = false;  // 销售与出库分开: a back-office sale's goods leave the shelf with 出库
 };
 
 // ---- The model: the counter's arithmetic ----
@@ -82,6 +86,8 @@ struct Line {
     double soldUnit = 0;  // a return line: what its source sold one unit at
     int source = -1;      // a return line: the source's line it names
     qint64 id = 0;        // its row in the books
+    double shipped = 0;   // a sale line with the outbound step: what 出库 took off the shelf
+    double restTaken = 0; // an approved return line of such a sale: what of it never left the shelf
 };
 
 struct Doc {
@@ -109,6 +115,8 @@ struct Doc {
     bool touched = false;  // lines changed since it was taken back
     bool tillWritten = false;
     bool tillKnows = false;  // a ticket the till can still find to take goods back
+    bool whole = false;        // a return made by 整单退货
+    bool cancelsRest = false;  // the return 取消出库 booked
     // The figures the reversal law compares, read just before 取消审核 of an unchanged document.
     std::optional<std::map<std::string, double>> beforeReversal;
 
@@ -119,6 +127,7 @@ struct Doc {
 struct Model {
     int decimals = 2;
     bool spread = false;
+    bool outbound = false;
     std::vector<Doc> docs;
     // The till's drawer: whether its shift began in this sequence, and the cash entries (入款 less
     // 出款) the till and the back office wrote into it since.
@@ -132,6 +141,12 @@ struct Model {
     bool allBack(int source) const;
     int returnsOf(int source, bool pendingToo) const;
     double took(int source) const { return docs[source].due; }
+    // With the outbound step: what of a sale line has neither shipped nor been taken by an
+    // approved return; whether a whole return of the sale (pending or approved) holds the line.
+    double openRest(int sale, int line) const;
+    bool held(int sale, int line) const;
+    // What of the line left or came back over the shelf (the physical stock and the batches).
+    double physical(const Doc& d, const Line& l) const;
 };
 
 // The figures read from the books that the laws compare with the model.

@@ -7,6 +7,8 @@ Counter::Counter(const Sequence& seq, int serial, int tillMark) : m_seq(seq), m_
     m_today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     m_model.decimals = seq.decimals;
     m_model.spread = seq.spread;
+    m_model.outbound = seq.outbound;
+    csSpck = seq.outbound ? QStringLiteral("1") : QStringLiteral("0");
     csPosfkws = QString::number(seq.decimals);
     csXsjgts = seq.spread ? QStringLiteral("0") : QStringLiteral("1");
 
@@ -58,7 +60,7 @@ void Counter::note(const std::string& text) { m_model.log.push_back(text); }
 std::string Counter::story() const
 {
     std::ostringstream s;
-    s << "POS端结账小数位数 " << m_seq.decimals << ", " << (m_seq.spread ? "平摊法" : "差额商品") << "; goods";
+    s << "POS端结账小数位数 " << m_seq.decimals << ", " << (m_seq.spread ? "平摊法" : "差额商品") << (m_seq.outbound ? ", 销售与出库分开" : "") << "; goods";
     for (int i = 0; i < int(m_e.goods.size()); ++i)
         s << " g" << i << "=" << m_e.goods[i].toStdString() << "@" << money(kPrices[i]);
     s << "\n";
@@ -86,6 +88,8 @@ void Counter::run()
         case StepKind::PurchaseReturn: purchaseReturn(s); break;
         case StepKind::Notice: notice(s); break;
         case StepKind::Drawer: drawer(s); break;
+        case StepKind::Ship: ship(s); break;
+        case StepKind::CancelRest: cancelRest(s); break;
         default: note("   (not drawn in this build)"); break;
         }
         ++m_steps;

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QSqlQuery>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <sstream>
 

@@ -82,16 +82,19 @@ void partnerBalances(const Model& m, const Entities& e, const Books& opening, co
 void stockFollowsGoods(const Model& m, const Entities& e, const Books& opening, const Books& now)
 {
     for (int g = 0; g < int(e.goods.size()); ++g) {
-        double expected = 0;
+        // With the outbound step the shelf moves by what shipped and what came back over it.
+        double expected = 0, shelf = 0;
         for (const Doc& d : m.docs)
             if (d.exists && d.approved)
                 for (const Line& l : d.lines)
-                    if (l.goods == g)
+                    if (l.goods == g) {
                         expected -= sign(d.type) * l.qty;
+                        shelf -= sign(d.type) * m.physical(d, l);
+                    }
         const std::string goods = "goods " + e.goods[g].toStdString();
-        expectNear("stockFollowsGoods", goods + " stock", expected, now.stock[g] - opening.stock[g], 1e-6);
+        expectNear("stockFollowsGoods", goods + " stock", shelf, now.stock[g] - opening.stock[g], 1e-6);
         expectNear("stockFollowsGoods", goods + " book stock", expected, now.book[g] - opening.book[g], 1e-6);
-        expectNear("stockFollowsGoods", goods + " batches", expected, now.batches[g] - opening.batches[g], 1e-6);
+        expectNear("stockFollowsGoods", goods + " batches", shelf, now.batches[g] - opening.batches[g], 1e-6);
     }
 }
 

@@ -88,6 +88,16 @@ void Counter::approve(const Step& s)
             if (m_model.returned(d.source, i) + d.qtyOf(i) > src.lines[i].qty + 1e-9)
                 allowed = false;
     }
+    // With the outbound step a return of a sale takes first what of each line it names has not
+    // shipped, and all of it: a rest left behind would have no way out.
+    std::map<int, double> rests;
+    if (ret && d.source >= 0 && m_model.outbound)
+        for (int i = 0; i < int(m_model.docs[d.source].lines.size()); ++i)
+            if (const double q = d.qtyOf(i); q > 1e-9) {
+                rests[i] = m_model.openRest(d.source, i);
+                if (rests[i] > q + 1e-9)
+                    allowed = false;
+            }
     // What it books to the partner: a sale or receipt its lines as the clerk set them, a return
     // its refund (which the source laws bound).
     const auto headerPayable = [&] {
@@ -156,6 +166,13 @@ void Counter::approve(const Step& s)
     if (ret)
         settle = 1;  // the rest of a return stays on account, whatever the header says
     approvalPaysWhatTheClerkSet(what, lo, hi, paid);
+    for (Line& l : d.lines) {
+        l.restTaken = 0;
+        if (const auto r = rests.find(l.source); r != rests.end()) {
+            l.restTaken = std::min(std::max(0.0, r->second), l.qty);
+            r->second -= l.restTaken;
+        }
+    }
     d.approved = true;
     d.paid = paid;
     d.settle = settle;
@@ -193,8 +210,12 @@ void Counter::unapprove(const Step& s)
     const std::map<std::string, double> before = documentFigures(d, m_e);
     const DocOutcome o = unapproveDocument(kindOf(d), d.number, {.answeredAll = true});
     if (o.result != DocResult::Done) {
-        // A source its returns name keeps its approval; anything else may be taken back.
-        if (m_model.returnsOf(di, true) == 0)
+        // A source its returns name keeps its approval, a sale that shipped too, and so does the
+        // return 取消出库 booked; anything else may be taken back.
+        bool shipped = false;
+        for (const Line& l : d.lines)
+            shipped = shipped || l.shipped > 1e-9;
+        if (m_model.returnsOf(di, true) == 0 && !shipped && !d.cancelsRest)
             noDeadEnd("取消审核 of " + d.number.toStdString(), true, o.message.isEmpty() ? QStringLiteral("(refused without a text)") : o.message);
         refusedWithAText("取消审核 of " + d.number.toStdString(), o.message);
         note("   refused: " + o.message.toStdString());
@@ -384,6 +405,8 @@ void Counter::lineEdit(const Step& s)
         }
         noDeadEnd("changing " + what, true, refusal);
         l.qty = v.sl;
+        // Written in the back office with the outbound step, the line ships with 出库.
+        l.shipped = 0;
         // The editor shows the line's price as stored, a spread's share in it, and the clerk keeps it.
         l.unit = v.price * v.dzl;
     } else {
@@ -472,6 +495,7 @@ void Counter::wholeReturn(const Step& s)
     d.partner = src.partner;
     d.source = si;
     d.number = w.number;
+    d.whole = true;
     std::vector<Row> rows = goodsRows(d);
     if (rows.empty())
         throw Stuck(what + ": no goods copied");

@@ -33,7 +33,8 @@ namespace laws {
 void showValue(const Step& s, std::ostream& os) { show(s, os); }
 void showValue(const Sequence& q, std::ostream& os)
 {
-    os << "POS端结账小数位数 " << q.decimals << ", " << (q.spread ? "平摊法" : "差额商品") << ", " << q.steps.size() << " steps:\n";
+    os << "POS端结账小数位数 " << q.decimals << ", " << (q.spread ? "平摊法" : "差额商品") << (q.outbound ? ", 销售与出库分开" : "") << ", "
+       << q.steps.size() << " steps:\n";
     for (size_t i = 0; i < q.steps.size(); ++i) {
         os << "  " << i + 1 << ". ";
         show(q.steps[i], os);
@@ -60,13 +61,18 @@ rc::Gen<Pick> genPick(bool typedPrice)
     });
 }
 
-rc::Gen<Step> genStep(const QSet<int>& skipped)
+rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
 {
     std::vector<std::pair<std::size_t, StepKind>> weights = {
         {4, StepKind::Ticket},    {4, StepKind::TillReturn}, {3, StepKind::Sale},       {5, StepKind::Approve},
         {4, StepKind::Unapprove}, {6, StepKind::LineEdit},   {3, StepKind::WholeReturn}, {2, StepKind::Receipt},
         {2, StepKind::PurchaseReturn}, {1, StepKind::Notice}, {3, StepKind::Drawer},
     };
+    // 出库 and 取消出库 exist only where selling and shipping are kept apart.
+    if (outbound) {
+        weights.push_back({3, StepKind::Ship});
+        weights.push_back({3, StepKind::CancelRest});
+    }
     std::vector<StepKind> kinds;
     for (const auto& [w, k] : weights)
         if (!skipped.contains(int(k)))
@@ -120,6 +126,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped)
             s.lowerPrice = *rc::gen::inRange(0, 3) == 0;
             s.percent = *rc::gen::inRange(30, 96);
             break;
+        case StepKind::Ship: s.oneBox = *rc::gen::inRange(0, 2) == 1; break;
         default: break;
         }
         return s;
@@ -133,7 +140,8 @@ rc::Gen<Sequence> genSequence(const QSet<int>& skipped)
         Sequence q;
         q.decimals = *rc::gen::resize(100, rc::gen::element(0, 2));
         q.spread = *rc::gen::resize(100, rc::gen::inRange(0, 2)) == 1;
-        q.steps = *rc::gen::resize(16, rc::gen::nonEmpty(rc::gen::container<std::vector<Step>>(rc::gen::resize(100, genStep(skipped)))));
+        q.outbound = *rc::gen::resize(100, rc::gen::inRange(0, 3)) == 0;
+        q.steps = *rc::gen::resize(16, rc::gen::nonEmpty(rc::gen::container<std::vector<Step>>(rc::gen::resize(100, genStep(skipped, q.outbound)))));
         return q;
     });
 }
@@ -352,6 +360,28 @@ Step unapproval()
     return s;
 }
 
+Step saleOf(std::vector<Pick> picks, Pay pay)
+{
+    Step s;
+    s.kind = StepKind::Sale;
+    s.picks = std::move(picks);
+    s.pay = pay;
+    return s;
+}
+Step approvalTyped(int percent, int settle)
+{
+    Step s = approvalBy(Approval::Typed);
+    s.percent = percent;
+    s.settle = settle;
+    return s;
+}
+Step restCancelled()
+{
+    Step s;
+    s.kind = StepKind::CancelRest;
+    return s;
+}
+
 struct Shrunk {
     const char* fault;
     Sequence seq;
@@ -380,6 +410,8 @@ std::vector<Shrunk> shrunkSequences()
         {"a member's ticket cut to the yuan, taken back, a box added and then other goods: the second change took the paid for a part "
          "(22.12 of 34.73)",
          {0, false, {ticketOf({{2, 1}}, true, true), unapproval(), lineEditOf(Edit::QtyUp, 0), goodsAdded(0), approvalBy(Approval::All)}}},
+        {"取消出库 of a sale approved at 10% 按实付款结算 credited its lines, 5.00 for a sale that took 0.50",
+         {0, false, {saleOf({{0, 1, 500}}, Pay::Account), approvalTyped(10, 0), restCancelled()}, true}},
     };
 }
 

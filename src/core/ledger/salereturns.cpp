@@ -57,6 +57,9 @@ const QString kPartRefusal = QStringLiteral("该单据已经进行过退货，�
 
 namespace {
 
+// The returns 取消出库 booked: what they name of a line is its cancelled rest (ls_qxsl), counted there.
+const QString kNotCancelling = QStringLiteral(" and coalesce(rh.th_qxdjh,'')=''");
+
 // What is left to return of the sale line `a` (with its dot) in its unit, leaving out the return
 // `except`. Returns may count in other units than the sale: each is weighed in base units.
 QString restOf(const QString& a, const QString& except)
@@ -64,7 +67,9 @@ QString restOf(const QString& a, const QString& except)
     // What the whole return holding the line cancelled of its rest is part of what that return names.
     return QStringLiteral("(case when %1 then 0 else coalesce(%2ls_sl,0)-(case when %4 then 0 else coalesce(%2ls_qxsl,0) end)"
                           "-round(coalesce((%3),0)/%5,6) end)")
-        .arg(returnedWhole(a), a, namedReturns(a, except).arg(QStringLiteral("sum(ry.th_sl*") + unitFactorSql(QStringLiteral("ry.")) + QStringLiteral(")")),
+        .arg(returnedWhole(a), a,
+             namedReturns(a, except).arg(QStringLiteral("sum(ry.th_sl*") + unitFactorSql(QStringLiteral("ry.")) + QStringLiteral(")"))
+                 + kNotCancelling,
              held(a), unitFactorSql(a));
 }
 
@@ -180,6 +185,7 @@ QString returnLinesRefusal(const QString& returnDjh)
     // PostgreSQL asks them again for every line); reached through the sales' list, SQLite neither
     // scans the return lines nor builds a Bloom filter over them.
     const QString mine = QStringLiteral("ry.gl_djh=?"), theirs = QStringLiteral("ry.gl_djh<>? and rh.gl_djh is not null");
+    const QString theirQty = theirs + kNotCancelling;
     const QString rest = QStringLiteral("(case when m.whole=1 then 0 else coalesce(s.ls_sl,0)-(case when m.whole=1 or m.held=1 then 0 else "
                                         "coalesce(s.ls_qxsl,0) end)-round(coalesce(m.otherqty,0)/%1,6) end)")
                              .arg(unitFactorSql(s));
@@ -191,7 +197,7 @@ QString returnLinesRefusal(const QString& returnDjh)
                        "where rw.gl_djh=rs.ls_fdmc and rw.gl_djh2=rs.gl_djh) then 0 else 1 end as whole from jxc_lsxsd rs where "
                        "rs.ls_th=1 and rs.gl_djh in (select d.sale from sales d)), "
                        "named as (select ry.gl_djh2 as sale, ry.id2 as line, sum(case when %1 then %3 end) as qty, sum(case when %1 then "
-                       "ry.th_zje end) as amount, max(case when %1 and ry.g_sn<>'00000000' then 1 else 0 end) as goods, sum(case when %2 "
+                       "ry.th_zje end) as amount, max(case when %1 and ry.g_sn<>'00000000' then 1 else 0 end) as goods, sum(case when %5 "
                        "then %3 end) as otherqty, sum(case when %2 then ry.th_zje end) as otheramount, max(case when ry.gl_djh=k.holder "
                        "then 1 else 0 end) as held, max(coalesce(k.whole,0)) as whole from jxc_xsthsp ry left join jxc_xsthd rh on "
                        "rh.gl_djh=ry.gl_djh left join marks k on k.sale=ry.gl_djh2 where ry.gl_djh2 in (select d.sale from sales d) and "
@@ -199,7 +205,7 @@ QString returnLinesRefusal(const QString& returnDjh)
                        "select s.gl_djh, s.g_sn, case when %4 then 0 else 1 end as dear from named m join jxc_lsxssp s on s.id=m.line and "
                        "s.gl_djh=m.sale where m.goods=1 and (%4 or m.amount>coalesce(s.ls_zje,0)-coalesce(m.otheramount,0)+?) "
                        "order by dear, s.id limit 1")
-            .arg(mine, theirs, base, over),
+            .arg(mine, theirs, base, over, theirQty),
         {returnDjh, returnDjh, returnDjh, returnDjh, returnDjh, returnDjh,
          (namesTicket ? std::pow(10.0, -refundPlaces(true)) : 0.005) + 0.0000005});
     bool dear = false;
