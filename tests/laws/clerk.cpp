@@ -20,6 +20,7 @@ const char* stepName(StepKind k)
     case StepKind::Drawer: return "drawer";
     case StepKind::Ship: return "出库";
     case StepKind::CancelRest: return "取消出库";
+    case StepKind::Collect: return "单据收款";
     case StepKind::Count: break;
     }
     return "?";
@@ -86,6 +87,7 @@ void show(const Step& s, std::ostream& os)
             os << " (line " << s.line << ")";
         break;
     case StepKind::CancelRest: os << " of #" << s.target; break;
+    case StepKind::Collect: os << " of #" << s.target << ": " << s.percent << "% of what is owed, " << (s.registered ? "approved" : "left pending"); break;
     case StepKind::Drawer:
         switch (s.drawer) {
         case DrawerMode::TillOut: os << ": the till's 出款 " << s.percent; break;

@@ -27,6 +27,7 @@ enum class StepKind {
     Drawer,          // cash in or out of the till's drawer, a till held up or stamping by another clock, 交班
     Ship,            // 出库 of an approved sale's rest, whole or one box (with the outbound step)
     CancelRest,      // 取消出库 of an approved sale's unshipped rest (with the outbound step)
+    Collect,         // 单据收款 / 单据付款 against an approved sale or receipt, its registration approved or left pending
     Count
 };
 const char* stepName(StepKind k);
@@ -63,6 +64,7 @@ struct Step {
     bool dropLine = false, lowerQty = false, lowerPrice = false;  // a whole return's changes
     bool approveNow = false;  // a whole return saved and approved at once
     bool oneBox = false;      // 出库 of one box of a line, else the sale's whole rest
+    bool registered = false;  // a document's collection or payment approved, else left pending
 };
 void show(const Step& s, std::ostream& os);
 
@@ -124,11 +126,20 @@ struct Doc {
     double qtyOf(int line) const;
 };
 
+// Money collected from a customer or paid to a supplier against one document (单据收款, 单据付款).
+struct Collection {
+    int doc = 0;
+    QString number;
+    double amount = 0;
+    bool approved = false, exists = true;
+};
+
 struct Model {
     int decimals = 2;
     bool spread = false;
     bool outbound = false;
     std::vector<Doc> docs;
+    std::vector<Collection> collections;
     // The till's drawer: whether its shift began in this sequence, and the cash entries (入款 less
     // 出款) the till and the back office wrote into it since.
     bool shiftOpen = false;

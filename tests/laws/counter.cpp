@@ -90,6 +90,7 @@ void Counter::run()
         case StepKind::Drawer: drawer(s); break;
         case StepKind::Ship: ship(s); break;
         case StepKind::CancelRest: cancelRest(s); break;
+        case StepKind::Collect: collect(s); break;
         default: note("   (not drawn in this build)"); break;
         }
         ++m_steps;

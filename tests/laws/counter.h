@@ -41,6 +41,7 @@ private:
     void drawer(const Step& s);
     void ship(const Step& s);
     void cancelRest(const Step& s);
+    void collect(const Step& s);
 
     // The documents a step may act on, by type and state.
     std::vector<int> docsWhere(const std::function<bool(const Doc&)>& ok) const;

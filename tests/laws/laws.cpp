@@ -62,6 +62,10 @@ void cashJournal(const Model& m, const Books& opening, const Books& now)
     for (const Doc& d : m.docs)
         if (d.exists && d.approved)
             expected += sign(d.type) * d.paid;
+    // A collection brings money in, a payment to a supplier takes it out.
+    for (const Collection& c : m.collections)
+        if (c.exists && c.approved)
+            expected += (m.docs[c.doc].type == DocType::Receipt ? -1 : 1) * c.amount;
     expectNear("cashJournal", "the cash journal's change", expected, now.cash - opening.cash);
 }
 
@@ -73,6 +77,9 @@ void partnerBalances(const Model& m, const Entities& e, const Books& opening, co
         for (const Doc& d : m.docs)
             if (d.exists && d.approved && d.partner == p)
                 expected += partnerSign(d.type) * (d.due - d.paid);
+        for (const Collection& c : m.collections)
+            if (c.exists && c.approved && m.docs[c.doc].partner == p)
+                expected -= c.amount;
         expectNear("partnerBalances", (p == supplierKey(e) ? "supplier " : "customer ") + p.toStdString() + "'s balance change", expected,
                    now.partner.at(p) - opening.partner.at(p));
     }

@@ -215,7 +215,11 @@ void Counter::unapprove(const Step& s)
         bool shipped = false;
         for (const Line& l : d.lines)
             shipped = shipped || l.shipped > 1e-9;
-        if (m_model.returnsOf(di, true) == 0 && !shipped && !d.cancelsRest)
+        // Nor does one with money collected or paid against it in the books: the clerk takes that back first.
+        bool collected = false;
+        for (const Collection& c : m_model.collections)
+            collected = collected || (c.doc == di && c.exists && c.approved);
+        if (m_model.returnsOf(di, true) == 0 && !shipped && !d.cancelsRest && !collected)
             noDeadEnd("取消审核 of " + d.number.toStdString(), true, o.message.isEmpty() ? QStringLiteral("(refused without a text)") : o.message);
         refusedWithAText("取消审核 of " + d.number.toStdString(), o.message);
         note("   refused: " + o.message.toStdString());
@@ -225,6 +229,10 @@ void Counter::unapprove(const Step& s)
     d.touched = false;
     d.tillKnows = false;
     d.beforeReversal = before;
+    // A collection still pending goes with the approval; one in the books stays the clerk's.
+    for (Collection& c : m_model.collections)
+        if (c.doc == di && c.exists && !c.approved)
+            c.exists = false;
 }
 
 void Counter::lineEdit(const Step& s)

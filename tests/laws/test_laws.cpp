@@ -66,7 +66,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
     std::vector<std::pair<std::size_t, StepKind>> weights = {
         {4, StepKind::Ticket},    {4, StepKind::TillReturn}, {3, StepKind::Sale},       {5, StepKind::Approve},
         {4, StepKind::Unapprove}, {6, StepKind::LineEdit},   {3, StepKind::WholeReturn}, {2, StepKind::Receipt},
-        {2, StepKind::PurchaseReturn}, {1, StepKind::Notice}, {3, StepKind::Drawer},
+        {2, StepKind::PurchaseReturn}, {1, StepKind::Notice}, {3, StepKind::Drawer}, {2, StepKind::Collect},
     };
     // 出库 and 取消出库 exist only where selling and shipping are kept apart.
     if (outbound) {
@@ -127,6 +127,10 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
             s.percent = *rc::gen::inRange(30, 96);
             break;
         case StepKind::Ship: s.oneBox = *rc::gen::inRange(0, 2) == 1; break;
+        case StepKind::Collect:
+            s.percent = *rc::gen::inRange(10, 101);
+            s.registered = *rc::gen::inRange(0, 3) > 0;
+            break;
         default: break;
         }
         return s;
@@ -321,14 +325,14 @@ Step wholeReturnOf(bool dropLine, bool lowerQty, int lowerPriceTo, int line)
     s.line = line;
     return s;
 }
-Step savedAtAPart(StepKind kind, std::vector<Pick> picks, int percent)
+Step savedAtAPart(StepKind kind, std::vector<Pick> picks, int percent, int settle = 0)
 {
     Step s;
     s.kind = kind;
     s.picks = std::move(picks);
     s.pay = Pay::Part;
     s.percent = percent;
-    s.settle = 0;  // 按实付款结算
+    s.settle = settle;  // 0 按实付款结算, 1 the rest owed
     return s;
 }
 Step lineEditOf(Edit edit, int line, int target = 0)
@@ -382,6 +386,15 @@ Step restCancelled()
     return s;
 }
 
+Step collectionOf(int percent, bool approved)
+{
+    Step s;
+    s.kind = StepKind::Collect;
+    s.percent = percent;
+    s.registered = approved;
+    return s;
+}
+
 struct Shrunk {
     const char* fault;
     Sequence seq;
@@ -412,6 +425,8 @@ std::vector<Shrunk> shrunkSequences()
          {0, false, {ticketOf({{2, 1}}, true, true), unapproval(), lineEditOf(Edit::QtyUp, 0), goodsAdded(0), approvalBy(Approval::All)}}},
         {"取消出库 of a sale approved at 10% 按实付款结算 credited its lines, 5.00 for a sale that took 0.50",
          {0, false, {saleOf({{0, 1, 500}}, Pay::Account), approvalTyped(10, 0), restCancelled()}, true}},
+        {"取消审核 of a receipt deleted the approved payment made on it: 0.45 out of the drawer in no book",
+         {0, false, {savedAtAPart(StepKind::Receipt, {{0, 1, 500}}, 10, 1), approvalBy(Approval::AsShown), collectionOf(10, true), unapproval()}}},
     };
 }
 
