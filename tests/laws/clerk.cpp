@@ -70,6 +70,8 @@ void show(const Step& s, std::ostream& os)
     case StepKind::Notice: showPicks(s.picks, os); break;
     case StepKind::Sale:
     case StepKind::Receipt:
+        if (s.order)
+            os << " (销售订单)";
         showPicks(s.picks, os);
         os << ", " << payName(s.pay);
         if (s.pay == Pay::Part)

@@ -65,6 +65,7 @@ struct Step {
     bool approveNow = false;  // a whole return saved and approved at once
     bool oneBox = false;      // 出库 of one box of a line, else the sale's whole rest
     bool registered = false;  // a document's collection or payment approved, else left pending
+    bool order = false;       // a sale step saving a 销售订单 instead
 };
 void show(const Step& s, std::ostream& os);
 
@@ -77,7 +78,8 @@ struct Sequence {
 
 // ---- The model: the counter's arithmetic ----
 
-enum class DocType { Ticket, TillReturn, Sale, Return, Receipt, PurchaseReturn };
+// An order (销售订单) books nothing: what it records as received is checked at its approval.
+enum class DocType { Ticket, TillReturn, Sale, Return, Receipt, PurchaseReturn, Order };
 bool isReturn(DocType t);
 bool goodsOut(DocType t);  // goods leave stock on approval
 

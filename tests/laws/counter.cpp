@@ -9,6 +9,8 @@ Counter::Counter(const Sequence& seq, int serial, int tillMark) : m_seq(seq), m_
     m_model.spread = seq.spread;
     m_model.outbound = seq.outbound;
     csSpck = seq.outbound ? QStringLiteral("1") : QStringLiteral("0");
+    // A sales order records what the clerk typed as received.
+    csXsje = QStringLiteral("1");
     csPosfkws = QString::number(seq.decimals);
     csXsjgts = seq.spread ? QStringLiteral("0") : QStringLiteral("1");
 
@@ -119,6 +121,7 @@ const DocKind& Counter::kindOf(const Doc& d) const
     switch (d.type) {
     case DocType::Sale:
     case DocType::Ticket: return spxsKind();
+    case DocType::Order: return spddKind();
     case DocType::Receipt: return cgjhKind();
     case DocType::PurchaseReturn: return cgthKind();
     default: return xsthKind();
@@ -136,7 +139,7 @@ int Counter::goodsIndex(const QString& gSn) const
 std::vector<Counter::Row> Counter::goodsRows(const Doc& d) const
 {
     const DocKind& k = kindOf(d);
-    const QString p = &k == &spxsKind() ? QStringLiteral("ls") : &k == &cgjhKind() ? QStringLiteral("jh") : QStringLiteral("th");
+    const QString p = &k == &spxsKind() || &k == &spddKind() ? QStringLiteral("ls") : &k == &cgjhKind() ? QStringLiteral("jh") : QStringLiteral("th");
     const QString sql = QStringLiteral("select id,%1,g_sn,%2_zsl,%2_zje from %3 where %4=? and g_sn<>'00000000' order by id")
                             .arg(p == QLatin1String("th") ? QStringLiteral("id2") : QStringLiteral("0"), p, k.lines, k.lineColumn());
     std::vector<Row> rows;

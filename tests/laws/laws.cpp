@@ -92,7 +92,7 @@ void stockFollowsGoods(const Model& m, const Entities& e, const Books& opening, 
         // With the outbound step the shelf moves by what shipped and what came back over it.
         double expected = 0, shelf = 0;
         for (const Doc& d : m.docs)
-            if (d.exists && d.approved)
+            if (d.exists && d.approved && d.type != DocType::Order)
                 for (const Line& l : d.lines)
                     if (l.goods == g) {
                         expected -= sign(d.type) * l.qty;

@@ -107,6 +107,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
             s.pay = *rc::gen::element(Pay::Whole, Pay::Part, Pay::Account);
             s.percent = *rc::gen::inRange(10, 100);
             s.settle = *rc::gen::inRange(0, 2);
+            s.order = s.kind == StepKind::Sale && *rc::gen::inRange(0, 4) == 0;
             break;
         case StepKind::Approve:
             s.by = *rc::gen::element(Approval::AsShown, Approval::AsShown, Approval::All, Approval::Typed);
@@ -395,6 +396,19 @@ Step collectionOf(int percent, bool approved)
     return s;
 }
 
+Step orderAtAPart(std::vector<Pick> picks, int percent)
+{
+    Step s = savedAtAPart(StepKind::Sale, std::move(picks), percent);
+    s.order = true;
+    return s;
+}
+Step priceTo(int percent, int line)
+{
+    Step s = lineEditOf(Edit::Price, line);
+    s.percent = percent;
+    return s;
+}
+
 struct Shrunk {
     const char* fault;
     Sequence seq;
@@ -427,6 +441,10 @@ std::vector<Shrunk> shrunkSequences()
          {0, false, {saleOf({{0, 1, 500}}, Pay::Account), approvalTyped(10, 0), restCancelled()}, true}},
         {"取消审核 of a receipt deleted the approved payment made on it: 0.45 out of the drawer in no book",
          {0, false, {savedAtAPart(StepKind::Receipt, {{0, 1, 500}}, 10, 1), approvalBy(Approval::AsShown), collectionOf(10, true), unapproval()}}},
+        {"a sales order saved at 0.50 of 5.00 按实付款结算 lost the 4.50 let go once its price came down to 1.50: received 0.50 of 1.50",
+         {0, false, {orderAtAPart({{0, 1, 500}}, 10), priceTo(30, 0), approvalBy(Approval::AsShown)}}},
+        {"a sales order saved at 0.50 of 5.00 按实付款结算 and a box added was approved at 0.50, 17.00 let go instead of 4.50",
+         {0, false, {orderAtAPart({{0, 1, 500}}, 10), goodsAdded(0), approvalBy(Approval::AsShown)}}},
     };
 }
 
