@@ -15,6 +15,7 @@
 #include "core/ledger/postspxs.h"
 #include "core/ledger/salereturns.h"
 #include "core/ledger/settledyear.h"
+#include "core/ledger/yhsp.h"
 #include "core/rounding.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
@@ -517,20 +518,23 @@ DocOutcome cancelUnshipped(const QString& saleDjh, QString* returnNumber)
             const QString note = cancelledRestNote(saleDjh);
             const QString c = spckOpenRest(QStringLiteral("a"));
             const QString dzl = QStringLiteral("coalesce(a.ls_dzl,1)");
+            // Each line names the sale line whose rest it takes, as a return's line does: the posting
+            // cancels that rest (ls_qxsl), and the refund rule counts it among the sale's returns. Its
+            // amounts are the rest's part of the line's own, which a spread left in whole cents.
+            const QString part = QStringLiteral("(case when coalesce(a.ls_sl,0)=0 then 0 else %1*1.0/a.ls_sl end)").arg(c);
             execSql(QStringLiteral("insert into jxc_xsthsp (gl_djh,th_dj,th_sl,th_zje,th_dzl,th_zhje,g_sn,a_name,th_je,th_tax,th_taxdj,"
-                                   "th_taxje,th_zsl,dw_name,g_sptm,th_lsj,th_cbj,th_zcb,g_zhxs,t_scrq,t_yxq,t_ph,t_mjph,gl_djh2,t_cfsm) "
-                                   "select ?,a.ls_dj,%1,%1*a.ls_taxdj*%2,%2,%1*a.ls_taxdj*%2,a.g_sn,a.a_name,%1*a.ls_dj*%2,a.ls_tax,"
-                                   "a.ls_taxdj,%1*%2*(a.ls_taxdj-a.ls_dj),%1*%3,a.dw_name,a.g_sptm,a.ls_lsj,a.ls_cbj,%1*a.ls_cbj,"
-                                   "a.g_zhxs,a.t_scrq,a.t_yxq,a.t_ph,a.t_mjph,'','' from jxc_lsxssp a where ")
-                        .arg(c, dzl, factorOf(QStringLiteral("a")))
+                                   "th_taxje,th_zsl,dw_name,g_sptm,th_lsj,th_cbj,th_zcb,g_zhxs,t_scrq,t_yxq,t_ph,t_mjph,gl_djh2,id2,t_cfsm) "
+                                   "select ?,a.ls_dj,%1,round(coalesce(a.ls_zje,0)*%4,6),%2,round(coalesce(a.ls_zje,0)*%4,6),a.g_sn,a.a_name,"
+                                   "round(coalesce(a.ls_je,0)*%4,6),a.ls_tax,a.ls_taxdj,round(coalesce(a.ls_taxje,0)*%4,6),%1*%3,a.dw_name,"
+                                   "a.g_sptm,a.ls_lsj,a.ls_cbj,%1*a.ls_cbj,a.g_zhxs,a.t_scrq,a.t_yxq,a.t_ph,a.t_mjph,a.gl_djh,a.id,'' "
+                                   "from jxc_lsxssp a where ")
+                        .arg(c, dzl, factorOf(QStringLiteral("a")), part)
                         + open + QStringLiteral(" order by a.id"),
                     {djh, saleDjh});
-            execSql(QStringLiteral("update jxc_lsxssp set ls_qxsl=coalesce(ls_sl,0)-coalesce(ls_cksl,0) where gl_djh=? and ")
-                        + saleLineRestFree(QStringLiteral("jxc_lsxssp")),
-                    {saleDjh});
-            execSql(QStringLiteral("update jxc_lsxssp set ls_qxsl=0 where gl_djh=? and ls_qxsl<0"), {saleDjh});
-            const double z =
-                roundStored(getSqlValue(QStringLiteral("select coalesce(sum(th_zje),0) from jxc_xsthsp where gl_djh=?"), {djh}).toDouble());
+            // The customer is credited the rest's share of what the sale booked, never its lines'
+            // list price: a sale settled at what it received took no more than that.
+            const double z = saleReturnRefund(saleDjh, djh, QStringLiteral("x.gl_djh=?"), {djh});
+            setReturnYhsp(xsthKind(), djh, z);
             insertApprovedXsth(djh, t,
                                {.partnerSn = head.at(0).toString(), .ckSn = head.at(1).toString(), .uSn = head.at(2).toString(),
                                 .yfje = -z, .kmmc = head.at(3).toString(), .note = note,

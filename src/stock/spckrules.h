@@ -95,8 +95,10 @@ void updateSpckTotal(const QString& number);
 // ---- Cancelling the unshipped rest of a sale ----
 
 // In one transaction, re-reading the sale's open lines: each open rest becomes cancelled
-// (ls_qxsl), and an approved customer return for exactly those quantities is booked at once (the
-// receivable, journal and invoice rows, the book stock and the ledger; the physical stock stays).
+// (ls_qxsl), and an approved customer return for exactly those quantities, each line naming the
+// sale line it cancels, is booked at once (the receivable, journal and invoice rows, the book stock
+// and the ledger; the physical stock stays). It credits what the refund rule gives those rests
+// (saleReturnRefund): their share of what the sale booked, the last rest what is left of it.
 // Done with the return's number; AlreadyDone, writing nothing, when nothing is open any more;
 // Refused when what is open is held by the sale's whole return.
 DocOutcome cancelUnshipped(const QString& saleDjh, QString* returnNumber = nullptr);

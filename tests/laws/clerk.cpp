@@ -24,6 +24,9 @@ const char* stepName(StepKind k)
     case StepKind::Tender: return "tender";
     case StepKind::Newcomer: return "second till";
     case StepKind::Restart: return "till restart";
+    case StepKind::Ship: return "出库";
+    case StepKind::CancelRest: return "取消出库";
+    case StepKind::Collect: return "单据收款";
     case StepKind::Count: break;
     }
     return "?";
@@ -77,6 +80,8 @@ void show(const Step& s, std::ostream& os)
     case StepKind::Sale:
     case StepKind::Receipt:
     case StepKind::Plan:
+        if (s.order)
+            os << " (销售订单)";
         showPicks(s.picks, os);
         os << ", " << payName(s.pay);
         if (s.pay == Pay::Part)
@@ -88,6 +93,13 @@ void show(const Step& s, std::ostream& os)
             os << s.percent << "% " << (s.settle == 0 ? "按实付款结算" : "rest owed");
         break;
     case StepKind::Unapprove: os << " #" << s.target; break;
+    case StepKind::Ship:
+        os << " of #" << s.target << (s.oneBox ? ": one box" : ": the whole rest");
+        if (s.oneBox)
+            os << " (line " << s.line << ")";
+        break;
+    case StepKind::CancelRest: os << " of #" << s.target; break;
+    case StepKind::Collect: os << " of #" << s.target << ": " << s.percent << "% of what is owed, " << (s.registered ? "approved" : "left pending"); break;
     case StepKind::Drawer:
         switch (s.drawer) {
         case DrawerMode::TillOut: os << ": the till's 出款 " << s.percent; break;
@@ -270,6 +282,41 @@ bool Model::allBack(int source) const
         if (returned(source, int(i)) < s.lines[i].qty - 1e-9)
             return false;
     return true;
+}
+
+double Model::openRest(int sale, int line) const
+{
+    const Doc& s = docs[sale];
+    if (!outbound || (s.type != DocType::Sale && s.type != DocType::Ticket) || !s.approved)
+        return 0;
+    double rest = s.lines[line].qty - s.lines[line].shipped;
+    for (const Doc& d : docs)
+        if (d.source == sale && d.exists && d.approved)
+            for (const Line& l : d.lines)
+                if (l.source == line)
+                    rest -= l.restTaken;
+    return rest;
+}
+
+bool Model::held(int sale, int line) const
+{
+    for (const Doc& d : docs)
+        if (d.source == sale && d.exists && d.whole)
+            for (const Line& l : d.lines)
+                if (l.source == line)
+                    return true;
+    return false;
+}
+
+double Model::physical(const Doc& d, const Line& l) const
+{
+    if (!outbound)
+        return l.qty;
+    if (d.type == DocType::Sale || d.type == DocType::Ticket)
+        return l.shipped;
+    if (d.type == DocType::Return && d.source >= 0)
+        return l.qty - l.restTaken;
+    return l.qty;
 }
 
 int Model::returnsOf(int source, bool pendingToo) const

@@ -32,6 +32,9 @@ enum class StepKind {
     Stock,           // 报损, 报溢 or a transfer between the two warehouses, approved or not; or one of them approved or taken back
     Newcomer,        // a second till started on a cloned station file while the till holds an open sale
     Restart,         // the till killed and started again, then its open sale paid as the screen asks
+    Ship,            // 出库 of an approved sale's rest, whole or one box (with the outbound step)
+    CancelRest,      // 取消出库 of an approved sale's unshipped rest (with the outbound step)
+    Collect,         // 单据收款 / 单据付款 against an approved sale or receipt, its registration approved or left pending
     Count
 };
 const char* stepName(StepKind k);
@@ -91,6 +94,9 @@ struct Step {
     // 整单退货 of a ticket: a box less and that line's price raised on purpose to this % of the
     // price shown (0: not raised).
     int raiseTo = 0;
+    bool oneBox = false;      // 出库 of one box of a line, else the sale's whole rest
+    bool registered = false;  // a document's collection or payment approved, else left pending
+    bool order = false;       // a sale step saving a 销售订单 instead
 };
 void show(const Step& s, std::ostream& os);
 
@@ -98,6 +104,7 @@ struct Sequence {
     int decimals = 2;  // POS端结账小数位数
     bool spread = false;  // 平摊法 (else 差额商品)
     std::vector<Step> steps;
+    bool outbound = false;  // 销售与出库分开: a back-office sale's goods leave the shelf with 出库
 };
 
 // ---- The model: the counter's arithmetic ----
@@ -121,6 +128,8 @@ struct StockDoc {
 };
 
 enum class DocType { Ticket, TillReturn, Sale, Return, Receipt, PurchaseReturn };
+// An order (销售订单) books nothing: what it records as received is checked at its approval.
+enum class DocType { Ticket, TillReturn, Sale, Return, Receipt, PurchaseReturn, Order };
 bool isReturn(DocType t);
 bool goodsOut(DocType t);  // goods leave stock on approval
 
@@ -132,6 +141,8 @@ struct Line {
     int source = -1;      // a return line: the source's line it names
     double offered = -1;  // a lowered till return's line: what the till proposed for one unit
     qint64 id = 0;        // its row in the books
+    double shipped = 0;   // a sale line with the outbound step: what 出库 took off the shelf
+    double restTaken = 0; // an approved return line of such a sale: what of it never left the shelf
 };
 
 struct Doc {
@@ -161,6 +172,8 @@ struct Doc {
     bool tillWritten = false;
     bool tillKnows = false;  // a ticket the till can still find to take goods back
     bool tookLast = false;   // a till return that took every box its source had left
+    bool whole = false;        // a return made by 整单退货
+    bool cancelsRest = false;  // the return 取消出库 booked
     // The figures the reversal law compares, read just before 取消审核 of an unchanged document.
     std::optional<std::map<std::string, double>> beforeReversal;
 
@@ -168,10 +181,20 @@ struct Doc {
     double qtyOf(int line) const;
 };
 
+// Money collected from a customer or paid to a supplier against one document (单据收款, 单据付款).
+struct Collection {
+    int doc = 0;
+    QString number;
+    double amount = 0;
+    bool approved = false, exists = true;
+};
+
 struct Model {
     int decimals = 2;
     bool spread = false;
+    bool outbound = false;
     std::vector<Doc> docs;
+    std::vector<Collection> collections;
     // The till's drawer: whether its shift began in this sequence, and the cash entries (入款 less
     // 出款) the till and the back office wrote into it since.
     bool shiftOpen = false;
@@ -202,6 +225,12 @@ struct Model {
     bool allBack(int source) const;
     int returnsOf(int source, bool pendingToo) const;
     double took(int source) const { return docs[source].due; }
+    // With the outbound step: what of a sale line has neither shipped nor been taken by an
+    // approved return; whether a whole return of the sale (pending or approved) holds the line.
+    double openRest(int sale, int line) const;
+    bool held(int sale, int line) const;
+    // What of the line left or came back over the shelf (the physical stock and the batches).
+    double physical(const Doc& d, const Line& l) const;
 };
 
 // The figures read from the books that the laws compare with the model.

@@ -11,6 +11,10 @@ Counter::Counter(const Sequence& seq, int serial, int tillMark) : m_seq(seq), m_
             {kSecondWarehouse, kSecondWarehouse});
     m_model.decimals = seq.decimals;
     m_model.spread = seq.spread;
+    m_model.outbound = seq.outbound;
+    csSpck = seq.outbound ? QStringLiteral("1") : QStringLiteral("0");
+    // A sales order records what the clerk typed as received.
+    csXsje = QStringLiteral("1");
     csPosfkws = QString::number(seq.decimals);
     csXsjgts = seq.spread ? QStringLiteral("0") : QStringLiteral("1");
 
@@ -81,7 +85,7 @@ void Counter::note(const std::string& text) { m_model.log.push_back(text); }
 std::string Counter::story() const
 {
     std::ostringstream s;
-    s << "POS端结账小数位数 " << m_seq.decimals << ", " << (m_seq.spread ? "平摊法" : "差额商品") << "; goods";
+    s << "POS端结账小数位数 " << m_seq.decimals << ", " << (m_seq.spread ? "平摊法" : "差额商品") << (m_seq.outbound ? ", 销售与出库分开" : "") << "; goods";
     for (int i = 0; i < int(m_e.goods.size()); ++i)
         s << " g" << i << "=" << m_e.goods[i].toStdString() << "@" << money(kPrices[i]);
     s << "\n";
@@ -115,6 +119,9 @@ void Counter::run()
         case StepKind::Tender: tender(s); break;
         case StepKind::Newcomer: newcomer(s); break;
         case StepKind::Restart: restart(s); break;
+        case StepKind::Ship: ship(s); break;
+        case StepKind::CancelRest: cancelRest(s); break;
+        case StepKind::Collect: collect(s); break;
         default: note("   (not drawn in this build)"); break;
         }
         ++m_steps;
@@ -143,6 +150,7 @@ const DocKind& Counter::kindOf(const Doc& d) const
     switch (d.type) {
     case DocType::Sale:
     case DocType::Ticket: return spxsKind();
+    case DocType::Order: return spddKind();
     case DocType::Receipt: return cgjhKind();
     case DocType::PurchaseReturn: return cgthKind();
     default: return xsthKind();
@@ -160,7 +168,7 @@ int Counter::goodsIndex(const QString& gSn) const
 std::vector<Counter::Row> Counter::goodsRows(const Doc& d) const
 {
     const DocKind& k = kindOf(d);
-    const QString p = &k == &spxsKind() ? QStringLiteral("ls") : &k == &cgjhKind() ? QStringLiteral("jh") : QStringLiteral("th");
+    const QString p = &k == &spxsKind() || &k == &spddKind() ? QStringLiteral("ls") : &k == &cgjhKind() ? QStringLiteral("jh") : QStringLiteral("th");
     const QString sql = QStringLiteral("select id,%1,g_sn,%2_zsl,%2_zje from %3 where %4=? and g_sn<>'00000000' order by id")
                             .arg(p == QLatin1String("th") ? QStringLiteral("id2") : QStringLiteral("0"), p, k.lines, k.lineColumn());
     std::vector<Row> rows;

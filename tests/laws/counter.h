@@ -58,6 +58,9 @@ private:
     void restart(const Step& s);
     // At 交班: the slip's sales and returns against the tickets the till wrote in the shift.
     void slipHoldsTheShiftsTickets(const Model& m, const PosShiftStart& shift, const PosHandover& h);
+    void ship(const Step& s);
+    void cancelRest(const Step& s);
+    void collect(const Step& s);
 
     // The documents a step may act on, by type and state.
     std::vector<int> docsWhere(const std::function<bool(const Doc&)>& ok) const;

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QSqlQuery>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <sstream>
 
@@ -18,6 +19,7 @@
 #include "members/memberrules.h"
 #include "platform/dberror.h"
 #include "sales/salesrules.h"
+#include "sales/xsddrules.h"
 #include "sales/xsthrules.h"
 #include "till/posreturn.h"
 #include "till/pospay.h"

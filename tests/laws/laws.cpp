@@ -65,6 +65,10 @@ void cashJournal(const Model& m, const Books& opening, const Books& now)
         if (d.exists && d.approved)
             expected += sign(d.type) * (d.paid - d.storedPaid);
     expected += m.deskCash;
+    // A collection brings money in, a payment to a supplier takes it out.
+    for (const Collection& c : m.collections)
+        if (c.exists && c.approved)
+            expected += (m.docs[c.doc].type == DocType::Receipt ? -1 : 1) * c.amount;
     expectNear("cashJournal", "the cash journal's change", expected, now.cash - opening.cash);
 }
 
@@ -76,6 +80,9 @@ void partnerBalances(const Model& m, const Entities& e, const Books& opening, co
         for (const Doc& d : m.docs)
             if (d.exists && d.approved && d.partner == p)
                 expected += partnerSign(d.type) * (d.due - d.paid);
+        for (const Collection& c : m.collections)
+            if (c.exists && c.approved && m.docs[c.doc].partner == p)
+                expected -= c.amount;
         expectNear("partnerBalances", (p == supplierKey(e) ? "supplier " : "customer ") + p.toStdString() + "'s balance change", expected,
                    now.partner.at(p) - opening.partner.at(p));
     }
@@ -85,19 +92,24 @@ void partnerBalances(const Model& m, const Entities& e, const Books& opening, co
 void stockFollowsGoods(const Model& m, const Entities& e, const Books& opening, const Books& now)
 {
     for (int g = 0; g < int(e.goods.size()); ++g) {
-        double expected = 0;
+        // With the outbound step the shelf moves by what shipped and what came back over it.
+        double expected = 0, shelf = 0;
         for (const Doc& d : m.docs)
-            if (d.exists && d.approved)
+            if (d.exists && d.approved && d.type != DocType::Order)
                 for (const Line& l : d.lines)
-                    if (l.goods == g)
+                    if (l.goods == g) {
                         expected -= sign(d.type) * l.qty;
+                        shelf -= sign(d.type) * m.physical(d, l);
+                    }
         for (const StockDoc& d : m.stockDocs)
-            for (int w = 0; w < kWarehouses; ++w)
+            for (int w = 0; w < kWarehouses; ++w) {
                 expected += d.moves(g, w);
+                shelf += d.moves(g, w);
+            }
         const std::string goods = "goods " + e.goods[g].toStdString();
-        expectNear("stockFollowsGoods", goods + " stock", expected, now.stock[g] - opening.stock[g], 1e-6);
+        expectNear("stockFollowsGoods", goods + " stock", shelf, now.stock[g] - opening.stock[g], 1e-6);
         expectNear("stockFollowsGoods", goods + " book stock", expected, now.book[g] - opening.book[g], 1e-6);
-        expectNear("stockFollowsGoods", goods + " batches", expected, now.batches[g] - opening.batches[g], 1e-6);
+        expectNear("stockFollowsGoods", goods + " batches", shelf, now.batches[g] - opening.batches[g], 1e-6);
     }
 }
 
@@ -107,19 +119,24 @@ void stockPerWarehouse(const Model& m, const Entities& e, const Books& opening, 
 {
     for (int g = 0; g < int(e.goods.size()); ++g)
         for (int w = 0; w < kWarehouses; ++w) {
-            double expected = 0;
+            // With the outbound step the shelf (stock and batches) moves by what shipped.
+            double expected = 0, shelf = 0;
             if (w == 0)
                 for (const Doc& d : m.docs)
-                    if (d.exists && d.approved)
+                    if (d.exists && d.approved && d.type != DocType::Order)
                         for (const Line& l : d.lines)
-                            if (l.goods == g)
+                            if (l.goods == g) {
                                 expected -= sign(d.type) * l.qty;
-            for (const StockDoc& d : m.stockDocs)
+                                shelf -= sign(d.type) * m.physical(d, l);
+                            }
+            for (const StockDoc& d : m.stockDocs) {
                 expected += d.moves(g, w);
+                shelf += d.moves(g, w);
+            }
             const std::string where = "goods " + e.goods[g].toStdString() + " in warehouse " + e.warehouses.value(w).toStdString();
-            expectNear("stockPerWarehouse", where + ": stock", expected, now.whStock[g][w] - opening.whStock[g][w], 1e-6);
+            expectNear("stockPerWarehouse", where + ": stock", shelf, now.whStock[g][w] - opening.whStock[g][w], 1e-6);
             expectNear("stockPerWarehouse", where + ": book stock", expected, now.whBook[g][w] - opening.whBook[g][w], 1e-6);
-            expectNear("stockPerWarehouse", where + ": batches", expected, now.whBatches[g][w] - opening.whBatches[g][w], 1e-6);
+            expectNear("stockPerWarehouse", where + ": batches", shelf, now.whBatches[g][w] - opening.whBatches[g][w], 1e-6);
         }
 }
 

@@ -17,9 +17,10 @@ bool raisedOnPurpose(const Doc& d)
 
 void Counter::sale(const Step& s)
 {
-    QString n = docOpeningNumber(spxsKind());
+    const DocKind& kind = s.order ? spddKind() : spxsKind();
+    QString n = docOpeningNumber(kind);
     Doc d;
-    d.type = DocType::Sale;
+    d.type = s.order ? DocType::Order : DocType::Sale;
     d.partner = m_e.customer;
     for (const Pick& p : s.picks) {
         const QString code = m_e.barcodes[p.goods];
@@ -30,10 +31,10 @@ void Counter::sale(const Step& s)
         if (!settleRule([&](const QStringList& agreed) { return saleScanOf(found.gSn, code, kWarehouse, m_e.customer, agreed, &g); }, yes,
                         [&](const QString& t) { refusal = t; }))
             noDeadEnd("scanning " + code.toStdString(), true, refusal.isEmpty() ? QStringLiteral("(no)") : refusal);
-        n = addSaleScannedLine(n, m_today, g);
-        const qint64 id = value(QStringLiteral("select max(id) from jxc_lsxssp where gl_djh=?"), {n});
+        n = addSaleScannedLine(kind, n, m_today, g, {}, {});
+        const qint64 id = value(QStringLiteral("select max(id) from %1 where gl_djh=?").arg(kind.lines), {n});
         SaleLineValues v;
-        QSqlQuery& q = openSelect(QStringLiteral("select dw_name,ls_dj,ls_dzl,ls_tax,ls_lsj,t_ph,t_yxq,t_scrq,t_mjph from jxc_lsxssp where id=?"), {id});
+        QSqlQuery& q = openSelect(QStringLiteral("select dw_name,ls_dj,ls_dzl,ls_tax,ls_lsj,t_ph,t_yxq,t_scrq,t_mjph from %1 where id=?").arg(kind.lines), {id});
         q.next();
         v.unit = q.value(0).toString();
         v.price = q.value(1).toDouble();
@@ -50,10 +51,10 @@ void Counter::sale(const Step& s)
             v.price = p.cents / 100.0;
         deriveFromPrice(v);
         const double stock = saleBatchStock(found.gSn, kWarehouse, v.ph, v.yxq);
-        if (!settleRule([&](const QStringList& agreed) { return checkSaleLine(spxsKind(), found.gSn, kWarehouse, n, id, stock, v, agreed); }, yes,
+        if (!settleRule([&](const QStringList& agreed) { return checkSaleLine(kind, found.gSn, kWarehouse, n, id, stock, v, agreed); }, yes,
                         [&](const QString& t) { refusal = t; }))
             noDeadEnd("the sale line", true, refusal.isEmpty() ? QStringLiteral("(no)") : refusal);
-        writeSaleLine(spxsKind(), id, found.gSn, kWarehouse, v, false);
+        writeSaleLine(kind, id, found.gSn, kWarehouse, v, false);
         Line l;
         l.id = id;
         l.goods = p.goods;
@@ -63,14 +64,19 @@ void Counter::sale(const Step& s)
     }
     SpxsHeader h;
     const double total = setHeader(d, h, s, m_e.customer, m_today, m_model.spread);
+    if (s.order) {
+        // An order spreads nothing into its prices: settled at what it received, the rest is let go.
+        d.pricedAtPaid = d.partIsWhole = false;
+        d.discount = s.pay == Pay::Part && h.jsfs == 0 ? std::max(0.0, total - h.sfje) : 0.0;
+    }
     try {
-        d.number = saveSpxs(n, docEntryFigures(spxsKind(), n), h, false);
+        d.number = s.order ? saveSpdd(n, docEntryFigures(kind, n), h, false) : saveSpxs(n, docEntryFigures(kind, n), h, false);
     } catch (const DbError& e) {
         noDeadEnd("saving the sale", true, e.message());
     }
     // Saving may move the entry to another number; its lines go with it.
     for (const Line& l : d.lines)
-        if (value(QStringLiteral("select count(*) from jxc_lsxssp where id=? and gl_djh=?"), {l.id, d.number}) != 1)
+        if (value(QStringLiteral("select count(*) from %1 where id=? and gl_djh=?").arg(kind.lines), {l.id, d.number}) != 1)
             throw Stuck("a sale line is not under its saved number");
     note("   sale " + d.number.toStdString() + ": lines " + money(total) + ", paid " + money(h.sfje));
     m_model.docs.push_back(d);
@@ -89,6 +95,8 @@ void Counter::approve(const Step& s)
     const std::string what = "approving " + d.number.toStdString();
     const bool ret = isReturn(d.type);
     note("   " + d.number.toStdString());
+    // An order's approval keeps what the order recorded: its dialog's figures are not drawn.
+    const Approval by = d.type == DocType::Order && s.by == Approval::Typed ? Approval::AsShown : s.by;
 
     // What the model allows: a return within what its source has left beside its other returns.
     bool allowed = true;
@@ -99,6 +107,16 @@ void Counter::approve(const Step& s)
             if (m_model.returned(d.source, i) + d.qtyOf(i) > src.lines[i].qty + 1e-9)
                 allowed = false;
     }
+    // With the outbound step a return of a sale takes first what of each line it names has not
+    // shipped, and all of it: a rest left behind would have no way out.
+    std::map<int, double> rests;
+    if (ret && d.source >= 0 && m_model.outbound)
+        for (int i = 0; i < int(m_model.docs[d.source].lines.size()); ++i)
+            if (const double q = d.qtyOf(i); q > 1e-9) {
+                rests[i] = m_model.openRest(d.source, i);
+                if (rests[i] > q + 1e-9)
+                    allowed = false;
+            }
     // What it books to the partner: a sale or receipt its lines as the clerk set them, a return
     // its refund (which the source laws bound).
     const auto headerPayable = [&] {
@@ -129,7 +147,7 @@ void Counter::approve(const Step& s)
     const double cardBefore = card();
     int settle = d.settle;
     DocOutcome o;
-    if (s.by == Approval::All) {
+    if (by == Approval::All) {
         const ApproveAllOutcome all = approveAllDocuments(k, {d.number}, yes);
         o.result = all.approved == 1 ? DocResult::Done : DocResult::Refused;
         for (const auto& m : all.messages)
@@ -141,7 +159,7 @@ void Counter::approve(const Step& s)
         if (!r.pending)
             throw Stuck(what + ": the dialog finds it not pending");
         DocApproval a{r.settlement, r.paid, kCash, {}};
-        if (s.by == Approval::AsShown) {
+        if (by == Approval::AsShown) {
             dialogShowsWhatWasPaid(what, lo, hi, r.paid);
         } else {
             // A return's dialog shows its settlement fixed (余款记入应收帐款 / 应付帐款).
@@ -152,7 +170,7 @@ void Counter::approve(const Step& s)
             d.part = a.sfje;
             // Under 平摊法 an approval at a part settled at the amount paid spreads the prices down
             // to it, as the save does: the document then stands at its prices.
-            const bool spreadToPaid = m_model.spread && !ret && s.settle == 0 && a.sfje < payable - 0.005;
+            const bool spreadToPaid = m_model.spread && !ret && d.type != DocType::Order && s.settle == 0 && a.sfje < payable - 0.005;
             d.discount = !ret && s.settle == 0 && !spreadToPaid ? std::max(0.0, payable - a.sfje) : 0.0;
             d.partIsWhole = spreadToPaid;
             d.pricedAtPaid = d.pricedAtPaid || spreadToPaid;
@@ -171,8 +189,11 @@ void Counter::approve(const Step& s)
         note("   refused: " + refusal.toStdString());
         return;
     }
-    const double fromCard = cardBefore - card();
-    const double paid = (goodsOut(d.type) ? 1 : -1) * (cashOf(d.number) - cashBefore) + fromCard;
+    // An order moves no money: what it records as received is what its approval keeps. A ticket
+    // the member's card paid in part is paid from the card again.
+    const double fromCard = d.type == DocType::Order ? 0 : cardBefore - card();
+    const double paid = d.type == DocType::Order ? value(QStringLiteral("select ls_sfje from jxc_xsd where gl_djh=?"), {d.number})
+                                                 : (goodsOut(d.type) ? 1 : -1) * (cashOf(d.number) - cashBefore) + fromCard;
     // Approved again unchanged at what it received, the card pays what it paid at the till; never
     // more than the whole, so no cash leaves the drawer for it.
     if (!d.touched && s.by != Approval::Typed)
@@ -182,6 +203,13 @@ void Counter::approve(const Step& s)
     if (ret)
         settle = 1;  // the rest of a return stays on account, whatever the header says
     approvalPaysWhatTheClerkSet(what, lo, hi, paid);
+    for (Line& l : d.lines) {
+        l.restTaken = 0;
+        if (const auto r = rests.find(l.source); r != rests.end()) {
+            l.restTaken = std::min(std::max(0.0, r->second), l.qty);
+            r->second -= l.restTaken;
+        }
+    }
     d.approved = true;
     d.paid = paid;
     d.settle = settle;
@@ -195,7 +223,9 @@ void Counter::approve(const Step& s)
     if (d.intent == Pay::Part && settle == 0)
         d.settle = 0;
     note("   approved: paid " + money(paid) + ", booked " + money(d.due) + (settle == 0 ? " 按实付款结算" : ""));
-    if (d.beforeReversal && !d.touched && s.by != Approval::Typed) {
+    if (d.type == DocType::Order)
+        d.paid = d.due = 0;  // booked to nobody
+    if (d.beforeReversal && !d.touched && by != Approval::Typed) {
         const auto before = *d.beforeReversal;
         d.beforeReversal.reset();
         std::map<std::string, double> after = documentFigures(d, m_e);
@@ -219,9 +249,17 @@ void Counter::unapprove(const Step& s)
     const std::map<std::string, double> before = documentFigures(d, m_e);
     const DocOutcome o = unapproveDocument(kindOf(d), d.number, {.answeredAll = true});
     if (o.result != DocResult::Done) {
-        // A source its returns name keeps its approval, and so does what an approved stocktake
-        // counted after it; anything else may be taken back.
-        if (m_model.returnsOf(di, true) == 0 && !m_model.fenced())
+        // A source its returns name keeps its approval, a sale that shipped too, and so does the
+        // return 取消出库 booked, and what an approved stocktake counted after it; anything else may
+        // be taken back.
+        bool shipped = false;
+        for (const Line& l : d.lines)
+            shipped = shipped || l.shipped > 1e-9;
+        // Nor does one with money collected or paid against it in the books: the clerk takes that back first.
+        bool collected = false;
+        for (const Collection& c : m_model.collections)
+            collected = collected || (c.doc == di && c.exists && c.approved);
+        if (m_model.returnsOf(di, true) == 0 && !shipped && !d.cancelsRest && !collected && !m_model.fenced())
             noDeadEnd("取消审核 of " + d.number.toStdString(), true, o.message.isEmpty() ? QStringLiteral("(refused without a text)") : o.message);
         refusedWithAText("取消审核 of " + d.number.toStdString(), o.message);
         note("   refused: " + o.message.toStdString());
@@ -231,6 +269,10 @@ void Counter::unapprove(const Step& s)
     d.touched = false;
     d.tillKnows = false;
     d.beforeReversal = before;
+    // A collection still pending goes with the approval; one in the books stays the clerk's.
+    for (Collection& c : m_model.collections)
+        if (c.doc == di && c.exists && !c.approved)
+            c.exists = false;
 }
 
 void Counter::lineEdit(const Step& s)
@@ -258,6 +300,7 @@ void Counter::lineEdit(const Step& s)
             switch (d.type) {
             case DocType::Receipt: deletePendingLine(l.id, d.number); break;
             case DocType::PurchaseReturn: deleteCgthPendingLine(l.id, d.number); break;
+            case DocType::Order: docDeletePendingLine(spddKind(), l.id, d.number, [](const QString& n) { updateOrderAmounts(n); }); break;
             default: ret ? deleteXsthPendingLine(l.id, d.number) : deleteSalePendingLine(l.id, d.number);
             }
         } catch (const DbError& e) {
@@ -302,7 +345,7 @@ void Counter::lineEdit(const Step& s)
             settleRule([&](const QStringList& agreed) { return quickAddSaleBasket(m_e.goods[g], kWarehouse, d.partner, agreed); }, yes,
                        [&](const QString& t) { refusal = t; });
             if (refusal.isEmpty() && d.type != DocType::Receipt)
-                transferSaleBasket(spxsKind(), QString(), m_today, d.number);
+                transferSaleBasket(k, QString(), m_today, d.number);
         } catch (const DbError& e) {
             refusal = e.message();
         }
@@ -372,7 +415,7 @@ void Counter::lineEdit(const Step& s)
     } else if (!ret) {
         SaleLineValues v;
         QSqlQuery& q = openSelect(QStringLiteral("select dw_name,ls_dj,ls_dzl,ls_tax,ls_taxdj,ls_sl,ls_lsj,t_ph,t_yxq,t_scrq,t_mjph,ls_xm,ls_cardno "
-                                                 "from jxc_lsxssp where id=?"),
+                                                 "from %1 where id=?").arg(k.lines),
                                   {l.id});
         if (!q.next())
             throw Stuck(what + " is not in the books");
@@ -405,9 +448,9 @@ void Counter::lineEdit(const Step& s)
         deriveFromPrice(v);
         const double stock = saleBatchStock(gSn, kWarehouse, v.ph, v.yxq);
         try {
-            if (settleRule([&](const QStringList& agreed) { return checkSaleLine(spxsKind(), gSn, kWarehouse, d.number, l.id, stock, v, agreed); },
+            if (settleRule([&](const QStringList& agreed) { return checkSaleLine(k, gSn, kWarehouse, d.number, l.id, stock, v, agreed); },
                            yes, [&](const QString& t) { refusal = t; }))
-                writeSaleLine(spxsKind(), l.id, gSn, kWarehouse, v, true);
+                writeSaleLine(k, l.id, gSn, kWarehouse, v, true);
             else if (refusal.isEmpty())
                 refusal = QStringLiteral("(no)");
         } catch (const DbError& e) {
@@ -415,6 +458,8 @@ void Counter::lineEdit(const Step& s)
         }
         noDeadEnd("changing " + what, true, refusal);
         l.qty = v.sl;
+        // Written in the back office with the outbound step, the line ships with 出库.
+        l.shipped = 0;
         // The editor shows the line's price as stored, a spread's share in it, and the clerk keeps it.
         l.unit = v.price * v.dzl;
     } else {
@@ -516,6 +561,7 @@ void Counter::wholeReturn(const Step& s)
     d.partner = src.partner;
     d.source = si;
     d.number = w.number;
+    d.whole = true;
     std::vector<Row> rows = goodsRows(d);
     if (rows.empty())
         throw Stuck(what + ": no goods copied");

@@ -53,6 +53,7 @@ Doc Counter::saleOnScreen(const PosSale& sale, bool member)
         l.goods = goodsIndex(q.value(1).toString());
         l.qty = q.value(2).toDouble();
         l.unit = q.value(3).toDouble() / l.qty;
+        l.shipped = l.qty;  // handed over the counter
         d.lines.push_back(l);
     }
     q.finish();

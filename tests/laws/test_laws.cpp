@@ -33,7 +33,8 @@ namespace laws {
 void showValue(const Step& s, std::ostream& os) { show(s, os); }
 void showValue(const Sequence& q, std::ostream& os)
 {
-    os << "POS端结账小数位数 " << q.decimals << ", " << (q.spread ? "平摊法" : "差额商品") << ", " << q.steps.size() << " steps:\n";
+    os << "POS端结账小数位数 " << q.decimals << ", " << (q.spread ? "平摊法" : "差额商品") << (q.outbound ? ", 销售与出库分开" : "") << ", "
+       << q.steps.size() << " steps:\n";
     for (size_t i = 0; i < q.steps.size(); ++i) {
         os << "  " << i + 1 << ". ";
         show(q.steps[i], os);
@@ -60,14 +61,19 @@ rc::Gen<Pick> genPick(bool typedPrice)
     });
 }
 
-rc::Gen<Step> genStep(const QSet<int>& skipped)
+rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
 {
     std::vector<std::pair<std::size_t, StepKind>> weights = {
         {4, StepKind::Ticket},    {4, StepKind::TillReturn}, {3, StepKind::Sale},       {5, StepKind::Approve},
         {4, StepKind::Unapprove}, {6, StepKind::LineEdit},   {3, StepKind::WholeReturn}, {2, StepKind::Receipt},
         {2, StepKind::PurchaseReturn}, {1, StepKind::Notice}, {3, StepKind::Drawer}, {3, StepKind::Stock}, {3, StepKind::Member},
-        {2, StepKind::Plan}, {3, StepKind::Tender}, {1, StepKind::Newcomer}, {2, StepKind::Restart},
+        {2, StepKind::Plan}, {3, StepKind::Tender}, {1, StepKind::Newcomer}, {2, StepKind::Restart}, {2, StepKind::Collect},
     };
+    // 出库 and 取消出库 exist only where selling and shipping are kept apart.
+    if (outbound) {
+        weights.push_back({3, StepKind::Ship});
+        weights.push_back({3, StepKind::CancelRest});
+    }
     std::vector<StepKind> kinds;
     for (const auto& [w, k] : weights)
         if (!skipped.contains(int(k)))
@@ -132,6 +138,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped)
             s.pay = *rc::gen::element(Pay::Whole, Pay::Part, Pay::Account);
             s.percent = *rc::gen::inRange(10, 100);
             s.settle = *rc::gen::inRange(0, 2);
+            s.order = s.kind == StepKind::Sale && *rc::gen::inRange(0, 4) == 0;
             break;
         case StepKind::Approve:
             s.by = *rc::gen::element(Approval::AsShown, Approval::AsShown, Approval::All, Approval::Typed);
@@ -153,6 +160,11 @@ rc::Gen<Step> genStep(const QSet<int>& skipped)
             if (s.kind == StepKind::WholeReturn && *rc::gen::inRange(0, 4) == 0)
                 s.raiseTo = *rc::gen::inRange(101, 125);
             break;
+        case StepKind::Ship: s.oneBox = *rc::gen::inRange(0, 2) == 1; break;
+        case StepKind::Collect:
+            s.percent = *rc::gen::inRange(10, 101);
+            s.registered = *rc::gen::inRange(0, 3) > 0;
+            break;
         default: break;
         }
         return s;
@@ -166,7 +178,8 @@ rc::Gen<Sequence> genSequence(const QSet<int>& skipped)
         Sequence q;
         q.decimals = *rc::gen::resize(100, rc::gen::element(0, 2));
         q.spread = *rc::gen::resize(100, rc::gen::inRange(0, 2)) == 1;
-        q.steps = *rc::gen::resize(16, rc::gen::nonEmpty(rc::gen::container<std::vector<Step>>(rc::gen::resize(100, genStep(skipped)))));
+        q.outbound = *rc::gen::resize(100, rc::gen::inRange(0, 3)) == 0;
+        q.steps = *rc::gen::resize(16, rc::gen::nonEmpty(rc::gen::container<std::vector<Step>>(rc::gen::resize(100, genStep(skipped, q.outbound)))));
         return q;
     });
 }
@@ -358,14 +371,14 @@ Step loweredAtTheTill(int percent, int line = 0)
     s.percent = percent;
     return s;
 }
-Step savedAtAPart(StepKind kind, std::vector<Pick> picks, int percent)
+Step savedAtAPart(StepKind kind, std::vector<Pick> picks, int percent, int settle = 0)
 {
     Step s;
     s.kind = kind;
     s.picks = std::move(picks);
     s.pay = Pay::Part;
     s.percent = percent;
-    s.settle = 0;  // 按实付款结算
+    s.settle = settle;  // 0 按实付款结算, 1 the rest owed
     return s;
 }
 Step lineEditOf(Edit edit, int line, int target = 0)
@@ -439,6 +452,50 @@ Step handover()
     return s;
 }
 
+Step saleOf(std::vector<Pick> picks, Pay pay)
+{
+    Step s;
+    s.kind = StepKind::Sale;
+    s.picks = std::move(picks);
+    s.pay = pay;
+    return s;
+}
+Step approvalTyped(int percent, int settle)
+{
+    Step s = approvalBy(Approval::Typed);
+    s.percent = percent;
+    s.settle = settle;
+    return s;
+}
+Step restCancelled()
+{
+    Step s;
+    s.kind = StepKind::CancelRest;
+    return s;
+}
+
+Step collectionOf(int percent, bool approved)
+{
+    Step s;
+    s.kind = StepKind::Collect;
+    s.percent = percent;
+    s.registered = approved;
+    return s;
+}
+
+Step orderAtAPart(std::vector<Pick> picks, int percent)
+{
+    Step s = savedAtAPart(StepKind::Sale, std::move(picks), percent);
+    s.order = true;
+    return s;
+}
+Step priceTo(int percent, int line)
+{
+    Step s = lineEditOf(Edit::Price, line);
+    s.percent = percent;
+    return s;
+}
+
 struct Shrunk {
     const char* fault;
     Sequence seq;
@@ -498,6 +555,14 @@ std::vector<Shrunk> shrunkSequences()
            tillReturnOf(TillMode::Rest)}}},
         {"a box raised in a pending return: the till refused the refund it proposed for the other box, lowered by the cashier",
          {2, false, {ticketOf({{0, 2}}, false, true), raisedReturnOf(101, 0), loweredAtTheTill(30)}}},
+        {"取消出库 of a sale approved at 10% 按实付款结算 credited its lines, 5.00 for a sale that took 0.50",
+         {0, false, {saleOf({{0, 1, 500}}, Pay::Account), approvalTyped(10, 0), restCancelled()}, true}},
+        {"取消审核 of a receipt deleted the approved payment made on it: 0.45 out of the drawer in no book",
+         {0, false, {savedAtAPart(StepKind::Receipt, {{0, 1, 500}}, 10, 1), approvalBy(Approval::AsShown), collectionOf(10, true), unapproval()}}},
+        {"a sales order saved at 0.50 of 5.00 按实付款结算 lost the 4.50 let go once its price came down to 1.50: received 0.50 of 1.50",
+         {0, false, {orderAtAPart({{0, 1, 500}}, 10), priceTo(30, 0), approvalBy(Approval::AsShown)}}},
+        {"a sales order saved at 0.50 of 5.00 按实付款结算 and a box added was approved at 0.50, 17.00 let go instead of 4.50",
+         {0, false, {orderAtAPart({{0, 1, 500}}, 10), goodsAdded(0), approvalBy(Approval::AsShown)}}},
     };
 }
 

@@ -180,6 +180,8 @@ TEST_F(JthTest, ReceiptRoundTripWithBatchPaymentInvoiceFreightAndPaymentOnAnothe
     ASSERT_NE(state(), before);
     ASSERT_EQ(count(QStringLiteral("jxc_xjyh"), QStringLiteral("xj_kmmc='银行'")), 1);
 
+    // The payment in the books is taken back first; pending, it goes with the receipt's approval.
+    ASSERT_TRUE(reverseRegistration(QStringLiteral("FK1")).ok);
     const DocOutcome o = unCheck(QStringLiteral("CJ1"));
     ASSERT_EQ(o.result, R::Done) << o.message.toStdString();
     EXPECT_EQ(state(), before);
@@ -187,6 +189,34 @@ TEST_F(JthTest, ReceiptRoundTripWithBatchPaymentInvoiceFreightAndPaymentOnAnothe
     EXPECT_EQ(number(QStringLiteral("select j_hkje from jxc_jhd where j_sn='CJ1'")), 0);
     EXPECT_EQ(getSqlValue(QStringLiteral("select log_note from jxc_log order by id desc limit 1")), QStringLiteral("取消审核采购进货单CJ1"));
     EXPECT_GT(logRows(), logBefore);
+}
+
+// A payment made on the receipt and approved is in the cash journal and the supplier's ledger:
+// 取消审核 of the receipt is refused naming it and moves nothing. One still pending goes with
+// the approval, as the receipt's own rows do.
+TEST_F(JthTest, AnApprovedPaymentOnTheReceiptKeepsItsApproval)
+{
+    for (const bool approved : {true, false}) {
+        SCOPED_TRACE(approved ? "approved" : "pending");
+        const QString cj = approved ? QStringLiteral("CJ1") : QStringLiteral("CJ2");
+        receipt(cj, QStringLiteral("2025-06-10"), {{"10000001", 10, 5.5, "B1"}}, 0);
+        ASSERT_EQ(approveCgjh(cj), DocResult::Done);
+        const FinanceOutcome paid = saveSettlement({cj, 7.95, "1001", "现金", {}, QStringLiteral("2025-06-11"), false});
+        ASSERT_TRUE(paid.ok) << paid.message.toStdString();
+        if (approved)
+            ASSERT_TRUE(approveRegistration(paid.djh).ok);
+        const QStringList before = state();
+        const DocOutcome o = unCheck(cj);
+        if (approved) {
+            EXPECT_EQ(o.result, R::Refused);
+            EXPECT_EQ(o.message, QStringLiteral("单据“CJ1”已有审核过的单据付款“") + paid.djh + QStringLiteral("”，\r\n\r\n请先取消该付款的审核，然后再取消审核！"));
+            EXPECT_EQ(state(), before);
+            EXPECT_EQ(count(QStringLiteral("jxc_xjyh"), QStringLiteral("gl_djh=?"), {paid.djh}), 1);
+        } else {
+            EXPECT_EQ(o.result, R::Done) << o.message.toStdString();
+            EXPECT_EQ(count(QStringLiteral("jxc_ysyfk_dj"), QStringLiteral("gl_djh=?"), {paid.djh}), 0);
+        }
+    }
 }
 
 TEST_F(JthTest, ReturnRoundTripPutsGoodsBackAndRaisesPurchaseCount)
@@ -917,10 +947,12 @@ TEST_F(JthTest, UnApprovalNeverRemovesARowCarriedOutOfASettledYear)
     ASSERT_EQ(approveCgjh(QStringLiteral("CJC")), R::Done);
     ASSERT_EQ(approveCgth(QStringLiteral("CTB")), R::Done);
     // The return's refund comes in as a negative payment, as its dialog proposes it.
+    QString later;
     for (const auto& [djh, amount, date] : {std::tuple{"CJB", 100.0, "2025-12-31"}, std::tuple{"CTB", -8.0, "2025-12-31"},
                                             std::tuple{"CJC", 7.0, "2026-01-06"}}) {
         const FinanceOutcome o = saveSettlement({QLatin1String(djh), amount, "1001", "现金", {}, QLatin1String(date), false});
         ASSERT_TRUE(o.ok) << djh << o.message.toStdString();
+        later = o.djh;
     }
     ASSERT_EQ(settleYear(2025, QStringLiteral("2026-01-05")), QString());
     ASSERT_EQ(count(QStringLiteral("jxc_ysyfk"), QStringLiteral("k_rq='2025-12-31'")), 2);
@@ -935,6 +967,7 @@ TEST_F(JthTest, UnApprovalNeverRemovesARowCarriedOutOfASettledYear)
     }
     EXPECT_EQ(getSqlValue(QStringLiteral("select j_status from jxc_jhd where j_sn='CJB'")), QStringLiteral("1"));
     EXPECT_EQ(getSqlValue(QStringLiteral("select th_status from jxc_thd where gl_djh='CTB'")), QStringLiteral("1"));
+    ASSERT_TRUE(reverseRegistration(later).ok);
     EXPECT_EQ(unCheck(QStringLiteral("CJC")).result, R::Done);
     EXPECT_EQ(count(QStringLiteral("jxc_ysyfk"), QStringLiteral("gl_djh='CJC' or gl_djh2='CJC'")), 0);
 }

@@ -180,6 +180,62 @@ TEST_F(SalesOrderTest, AnOrderSettledAtTheAmountReceivedStatesItsLines)
     EXPECT_EQ(value(QStringLiteral("select ls_yhje from jxc_xsd where gl_djh=?"), {djh}), 5);
 }
 
+// Saved at 45 of 50 settled at the amount received, an order lets 5 go as a sale does, and keeps
+// letting 5 go through its line changes: a box more received at 55, a line deleted at 15, a price
+// cut below the 5 at nothing. The sale beside it (its difference line of -5) comes to the same.
+TEST_F(SalesOrderTest, AnOrderSettledAtTheAmountReceivedKeepsWhatItLetsGoThroughLineChanges)
+{
+    csXsjgts = QStringLiteral("1");
+    csXsje = QStringLiteral("1");
+    enum class Change { BoxAdded, LineDeleted, PriceCut };
+    struct Case {
+        Change change;
+        double received;
+    };
+    for (const DocKind* kind : {&spddKind(), &spxsKind()})
+        for (const Case c : {Case{Change::BoxAdded, 55}, Case{Change::LineDeleted, 15}, Case{Change::PriceCut, 0}}) {
+            SCOPED_TRACE(kind->docWord.toStdString() + " case " + std::to_string(int(c.change)));
+            QString djh = line(*kind, docOpeningNumber(*kind), QStringLiteral("10000001"), 2, 10);
+            djh = line(*kind, djh, QStringLiteral("10000002"), 3, 10);
+            DocEntryHeader h = header();
+            h.jsfs = 0;
+            h.yfje = 50;
+            h.sfje = 45;
+            djh = kind == &spddKind() ? saveSpdd(djh, docEntryFigures(*kind, djh), h, false) : saveSpxs(djh, docEntryFigures(*kind, djh), h, false);
+            QList<qint64> ids;
+            QSqlQuery& q = openSelect(QStringLiteral("select id from %1 where gl_djh=? and g_sn<>'00000000' order by id").arg(kind->lines), {djh});
+            while (q.next())
+                ids << q.value(0).toLongLong();
+            q.finish();
+            ASSERT_EQ(ids.size(), 2);
+            const auto rewrite = [&](qint64 id, const QString& gSn, double sl, double price) {
+                SaleLineValues v;
+                v.unit = QStringLiteral("盒");
+                v.price = price;
+                v.sl = sl;
+                v.ph = QStringLiteral("B1");
+                v.yxq = QStringLiteral("2099-01");
+                v.scrq = QStringLiteral("2025-01-01");
+                v.lsj = 12;
+                deriveFromPrice(v);
+                writeSaleLine(*kind, id, gSn, kCk, v, true);
+            };
+            switch (c.change) {
+            case Change::BoxAdded: rewrite(ids[0], QStringLiteral("10000001"), 3, 10); break;
+            case Change::LineDeleted:
+                docDeletePendingLine(*kind, ids[1], djh, [&](const QString& d) { recomputeSaleAmounts(*kind, d); });
+                break;
+            case Change::PriceCut:
+                docDeletePendingLine(*kind, ids[1], djh, [&](const QString& d) { recomputeSaleAmounts(*kind, d); });
+                rewrite(ids[0], QStringLiteral("10000001"), 2, 2);
+                break;
+            }
+            const DocOutcome o = approveDocument(*kind, djh, {.answeredAll = true});
+            ASSERT_EQ(o.result, DocResult::Done) << o.message.toStdString();
+            EXPECT_NEAR(value(QStringLiteral("select ls_sfje from %1 where gl_djh=?").arg(kind->header), {djh}), c.received, 0.0005);
+        }
+}
+
 // An order line is delivered by the approval of the sale that took it, once: un-approving the
 // sale reopens it, re-approving the order never reopens what was delivered, and of two sales
 // that took one line only the first approval passes.

@@ -421,6 +421,34 @@ TEST_F(XsdjcxTest, RefusalsInOrderWriteNothing)
     EXPECT_EQ(number(QStringLiteral("select t_sl from jxc_tkc where g_sn='10000001' and t_ph='B1'")), -1);
 }
 
+// 11.00 sold, 1.76 received and 7.95 collected on the sale: approved, the collection is in the
+// cash journal and the customer's ledger, and 取消审核 of the sale is refused naming it, moving
+// nothing. One still pending goes with the approval, as the sale's own rows do.
+TEST_F(XsdjcxTest, AnApprovedCollectionOnTheSaleKeepsItsApproval)
+{
+    for (const bool approved : {true, false}) {
+        SCOPED_TRACE(approved ? "approved" : "pending");
+        const QString xs = approved ? QStringLiteral("XS1") : QStringLiteral("XS2");
+        sale(xs, QStringLiteral("2025-06-10"), {{"10000001", 1, 11, 4}}, 1.76);
+        ASSERT_EQ(approveSpxs(xs), R::Done);
+        const FinanceOutcome got = saveSettlement({xs, 7.95, "1001", "现金", {}, QStringLiteral("2025-06-11"), false});
+        ASSERT_TRUE(got.ok) << got.message.toStdString();
+        if (approved)
+            ASSERT_TRUE(approveRegistration(got.djh).ok);
+        const QStringList before = state();
+        const DocOutcome o = unCheck(xs);
+        if (approved) {
+            EXPECT_EQ(o.result, R::Refused);
+            EXPECT_EQ(o.message, QStringLiteral("单据“XS1”已有审核过的单据收款“") + got.djh + QStringLiteral("”，\r\n\r\n请先取消该收款的审核，然后再取消审核！"));
+            EXPECT_EQ(state(), before);
+            EXPECT_EQ(count(QStringLiteral("jxc_xjyh"), QStringLiteral("gl_djh=?"), {got.djh}), 1);
+        } else {
+            EXPECT_EQ(o.result, R::Done) << o.message.toStdString();
+            EXPECT_EQ(count(QStringLiteral("jxc_ysyfk_dj"), QStringLiteral("gl_djh=?"), {got.djh}), 0);
+        }
+    }
+}
+
 TEST_F(XsdjcxTest, CollectionOnAnotherAccountRebalancedForeignRowKept)
 {
     sale(QStringLiteral("XS1"), QStringLiteral("2025-06-10"), {{"10000001", 3, 10, 4}}, 10);
@@ -435,6 +463,8 @@ TEST_F(XsdjcxTest, CollectionOnAnotherAccountRebalancedForeignRowKept)
     collect(QStringLiteral("XS1"), QStringLiteral("SK1"), QStringLiteral("2025-06-15"), 20);
     ASSERT_EQ(number(QStringLiteral("select xj_ljje from jxc_xjyh where gl_djh='QT2'")), 120);
 
+    // The collection in the books is taken back first; pending, it goes with the sale's approval.
+    ASSERT_TRUE(reverseRegistration(QStringLiteral("SK1")).ok);
     const DocOutcome o = unCheck(QStringLiteral("XS1"));
     ASSERT_EQ(o.result, R::Done) << o.message.toStdString();
     EXPECT_EQ(state(), before);
@@ -460,10 +490,12 @@ TEST_F(XsdjcxTest, UnApprovalNeverRemovesARowCarriedOutOfASettledYear)
     ASSERT_EQ(approveSpxs(QStringLiteral("XSC")), R::Done);
     ASSERT_EQ(approveXsth(QStringLiteral("XTB")), R::Done);
     // The return's refund goes out as a negative collection, as its dialog proposes it.
+    QString later;
     for (const auto& [djh, amount, date] : {std::tuple{"XSB", 100.0, "2025-12-31"}, std::tuple{"XTB", -10.0, "2025-12-31"},
                                             std::tuple{"XSC", 10.0, "2026-01-06"}}) {
         const FinanceOutcome o = saveSettlement({QLatin1String(djh), amount, "1001", "现金", {}, QLatin1String(date), false});
         ASSERT_TRUE(o.ok) << djh << o.message.toStdString();
+        later = o.djh;
     }
     ASSERT_EQ(settleYear(2025, QStringLiteral("2026-01-05")), QString());
     ASSERT_EQ(count(QStringLiteral("jxc_ysyfk"), QStringLiteral("k_rq='2025-12-31'")), 2);
@@ -479,6 +511,7 @@ TEST_F(XsdjcxTest, UnApprovalNeverRemovesARowCarriedOutOfASettledYear)
         EXPECT_EQ(asked, QStringList{});
         EXPECT_EQ(state(), before);
     }
+    ASSERT_TRUE(reverseRegistration(later).ok);
     EXPECT_EQ(unCheck(QStringLiteral("XSC")).result, R::Done);
     EXPECT_EQ(count(QStringLiteral("jxc_ysyfk"), QStringLiteral("gl_djh='XSC' or gl_djh2='XSC'")), 0);
 }

@@ -431,6 +431,64 @@ TEST_F(SpckTest, CancellingTheRestBooksAReturnOfExactlyIt)
     EXPECT_EQ(stock(kGoods), QStringList{"20|20|0|20|20"});
 }
 
+// 取消出库 credits the customer the rest's share of what the sale booked, whichever way it was
+// paid and however its difference was stated: all of it with nothing shipped (two lines, the last
+// rest taking what is left to the cent), six tenths of it with 4 of 10 boxes shipped. The cash
+// stays as the sale took it and the customer's balance moves by the credit alone.
+struct CancelCase {
+    bool spread;  // 平摊法, else 差额商品
+    double paid;
+    int jsfs;     // 0 按实付款结算
+    double shipped;
+    double booked, credit;
+};
+
+std::ostream& operator<<(std::ostream& o, const CancelCase& c)
+{
+    return o << (c.spread ? "平摊法" : "差额商品") << " paid " << c.paid << (c.jsfs == 0 ? " 按实付款结算" : "") << " shipped " << c.shipped;
+}
+
+class CancelledRestTest : public SpckTest, public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(CancelledRestTest, TheRestIsCreditedItsShareOfWhatTheSaleBooked)
+{
+    const CancelCase& c = GetParam();
+    csXsjgts = c.spread ? QStringLiteral("0") : QStringLiteral("1");
+    const double balance = number(QStringLiteral("select kh_lwje from jxc_khxx where kh_sn='100001'"));
+    const double cash = getXjyhJe(QStringLiteral("现金"));
+    const QList<qint64> ids = c.shipped > 0 ? sale(QStringLiteral("XS1"), {{kGoods, 10}}, QStringLiteral("100001"), false)
+                                            : sale(QStringLiteral("XS1"), {{kGoods, 3, 12.35}, {kCarton, 7, 8.8, 1, QStringLiteral("6901002")}},
+                                                   QStringLiteral("100001"), false);
+    execSql(QStringLiteral("update jxc_lsxsd set ls_sfje=?, ls_jsfs=? where gl_djh='XS1'"), {c.paid, c.jsfs});
+    ASSERT_EQ(approveSpxs(QStringLiteral("XS1")), DocResult::Done);
+    if (c.shipped > 0)
+        ASSERT_EQ(approve(outbound({{ids[0], c.shipped}})).result, DocResult::Done);
+    const double afterSale = number(QStringLiteral("select kh_lwje from jxc_khxx where kh_sn='100001'"));
+    EXPECT_NEAR(afterSale - balance, c.booked - c.paid, 0.0005);
+
+    QString r;
+    ASSERT_EQ(cancelUnshipped(QStringLiteral("XS1"), &r).result, DocResult::Done);
+    EXPECT_NEAR(-number(QStringLiteral("select th_yfje from jxc_xsthd where gl_djh=?"), {r}), c.credit, 0.0005);
+    // The return's lines state its header, so its approval would book what it credits.
+    EXPECT_NEAR(number(QStringLiteral("select sum(th_zje) from jxc_xsthsp where gl_djh=?"), {r}), c.credit, 0.0005);
+    EXPECT_NEAR(number(QStringLiteral("select kh_lwje from jxc_khxx where kh_sn='100001'")) - afterSale, -c.credit, 0.0005);
+    EXPECT_NEAR(getXjyhJe(QStringLiteral("现金")) - cash, c.paid, 0.0005);
+    EXPECT_EQ(openSales(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CancelledRestTest,
+                         ::testing::Values(
+                             // Nothing shipped: 98.65 of goods, the rest credited whole.
+                             CancelCase{false, 98.65, 1, 0, 98.65, 98.65}, CancelCase{false, 33.33, 1, 0, 98.65, 98.65},
+                             CancelCase{false, 33.33, 0, 0, 33.33, 33.33}, CancelCase{false, 0, 1, 0, 98.65, 98.65},
+                             CancelCase{true, 98.65, 1, 0, 98.65, 98.65}, CancelCase{true, 33.33, 1, 0, 98.65, 98.65},
+                             CancelCase{true, 33.33, 0, 0, 33.33, 33.33}, CancelCase{true, 0, 1, 0, 98.65, 98.65},
+                             // 4 of 10 boxes at 10.00 shipped: the 6 left are credited their share.
+                             CancelCase{false, 100, 1, 4, 100, 60}, CancelCase{false, 40, 1, 4, 100, 60},
+                             CancelCase{false, 40, 0, 4, 40, 24}, CancelCase{false, 0, 1, 4, 100, 60},
+                             CancelCase{true, 100, 1, 4, 100, 60}, CancelCase{true, 40, 1, 4, 100, 60},
+                             CancelCase{true, 40, 0, 4, 40, 24}, CancelCase{true, 0, 1, 4, 100, 60}));
+
 // The return of a cancelled rest is a return of the sale: while it exists the sale is neither
 // returned whole, which would refund the rest again, nor taken back, which would give the book
 // stock back a second time.

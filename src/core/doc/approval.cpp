@@ -275,8 +275,10 @@ DocOutcome unapproveDocument(const DocKind& kind, const QString& number, const A
             passSettledYear(kind, number, QStringLiteral("取消审核"));
             // A document paid against later takes the rows of those payments with it, whatever
             // their date: refused before the confirmation, as its own date is.
-            if (!kind.head.paidSince.isEmpty())
+            if (!kind.head.paidSince.isEmpty()) {
                 passBarrier(settledMoneyRefusal(number, QStringLiteral("取消审核")));
+                passBarrier(registeredPaymentRefusal(number));
+            }
             if (!request.skipBarrier)
                 passBarrier(p.reversalBarrier ? p.reversalBarrier(number) : checkPdForUnCheck(number));
             if (p.reversalRefusal)

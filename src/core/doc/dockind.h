@@ -35,6 +35,9 @@ struct DocColumns {
     // What the clerk set as paid of a pending document and whether it was the whole (j_sfsd,
     // j_sfqe): a line change caps a part, so the paid alone no longer tells (pendingpaid.h).
     QString paidSet, paidWhole;
+    // Where no difference line states it (an order's ls_yhje): what a pending document settled at
+    // the amount paid lets go below its lines, kept through its line changes as that line is.
+    QString discount;
 };
 
 // How a document of the kind is printed: its template and the variables' kind for the printed

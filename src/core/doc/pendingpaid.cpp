@@ -20,6 +20,16 @@ qint64 cents(double amount) { return shownCents(amount); }
 
 bool wholeCents(double amount) { return std::llround(amount * 1e6) % 10000 == 0; }
 
+// The discount a header keeps for its lines (DocColumns::discount) while settled at the amount
+// paid, read from the header's own row; 0 for a kind keeping none.
+QString heldDiscount(const DocKind& kind)
+{
+    const DocColumns& c = kind.head;
+    if (c.discount.isEmpty() || c.settlement.isEmpty())
+        return QStringLiteral("0");
+    return QStringLiteral("(case when coalesce(%1,1)=0 then coalesce(%2,0) else 0 end)").arg(c.settlement, c.discount);
+}
+
 // A part never beyond the total, on the side the total lies.
 double capped(double part, double total) { return total >= 0 ? std::min(part, total) : std::max(part, total); }
 
@@ -80,14 +90,16 @@ void docFollowLines(const DocKind& kind, const QString& number)
         const DocColumns& c = kind.head;
         QSqlQuery& q = openSelect(QStringLiteral("select coalesce(%1,0), "
                                                  "(select sum(%2) from %3 where g_sn<>? and %4=?), (select sum(%2) from %3 where %4=?), "
-                                                 "coalesce(%8,0) from %5 where %6=? and %7=0")
-                                      .arg(c.payable, kind.lineTotal, kind.lines, kind.lineColumn(), kind.header, kind.number, kind.status, c.paid),
+                                                 "coalesce(%8,0), %9 from %5 where %6=? and %7=0")
+                                      .arg(c.payable, kind.lineTotal, kind.lines, kind.lineColumn(), kind.header, kind.number, kind.status, c.paid,
+                                           heldDiscount(kind)),
                                   {kDifferenceGoods, number, number, number});
         if (!q.next()) {
             q.finish();
             return;
         }
-        const double payable = num(q.value(0)), goods = num(q.value(1)), all = num(q.value(2)), paid = num(q.value(3));
+        // A discount the header keeps stands where a difference line would.
+        const double payable = num(q.value(0)), goods = num(q.value(1)), all = num(q.value(2)) - num(q.value(4)), paid = num(q.value(3));
         q.finish();
         // The whole was the goods the header stated with the difference line beside them, which no
         // change of a goods line touches. A header in whole cents over lines that are not already
@@ -113,15 +125,15 @@ void docKeepPaidSet(const DocKind& kind, const QString& number, PaidTaken taken)
     const DocColumns& c = kind.head;
     if (c.paidSet.isEmpty() || c.paidWhole.isEmpty())
         return;
-    QSqlQuery& q = openSelect(QStringLiteral("select coalesce(%1,0), coalesce(%2,0), (select sum(%3) from %4 where %5=?) from %6 where %7=?")
-                                  .arg(c.payable, c.paid, kind.lineTotal, kind.lines, kind.lineColumn(), kind.header, kind.number),
+    QSqlQuery& q = openSelect(QStringLiteral("select coalesce(%1,0), coalesce(%2,0), (select sum(%3) from %4 where %5=?), %8 from %6 where %7=?")
+                                  .arg(c.payable, c.paid, kind.lineTotal, kind.lines, kind.lineColumn(), kind.header, kind.number, heldDiscount(kind)),
                               {number, number});
     if (!q.next()) {
         q.finish();
         return;
     }
     const double sign = kind.negated ? -1 : 1;
-    const double payable = sign * num(q.value(0)), paid = sign * num(q.value(1)), all = num(q.value(2));
+    const double payable = sign * num(q.value(0)), paid = sign * num(q.value(1)), all = num(q.value(2)) - num(q.value(3));
     q.finish();
     const bool whole =
         taken == PaidTaken::Whole || (cents(paid) != 0 && (cents(paid) == cents(payable) || cents(paid) == cents(all)));

@@ -60,6 +60,9 @@ const QString kPartRefusal = QStringLiteral("该单据已经进行过退货，�
 
 namespace {
 
+// The returns 取消出库 booked: what they name of a line is its cancelled rest (ls_qxsl), counted there.
+const QString kNotCancelling = QStringLiteral(" and coalesce(rh.th_qxdjh,'')=''");
+
 // What is left to return of the sale line `a` (with its dot) in its unit, leaving out the return
 // `except`. Returns may count in other units than the sale: each is weighed in base units.
 QString restOf(const QString& a, const QString& except)
@@ -67,7 +70,9 @@ QString restOf(const QString& a, const QString& except)
     // What the whole return holding the line cancelled of its rest is part of what that return names.
     return QStringLiteral("(case when %1 then 0 else coalesce(%2ls_sl,0)-(case when %4 then 0 else coalesce(%2ls_qxsl,0) end)"
                           "-round(coalesce((%3),0)/%5,6) end)")
-        .arg(returnedWhole(a), a, namedReturns(a, except).arg(QStringLiteral("sum(ry.th_sl*") + unitFactorSql(QStringLiteral("ry.")) + QStringLiteral(")")),
+        .arg(returnedWhole(a), a,
+             namedReturns(a, except).arg(QStringLiteral("sum(ry.th_sl*") + unitFactorSql(QStringLiteral("ry.")) + QStringLiteral(")"))
+                 + kNotCancelling,
              held(a), unitFactorSql(a));
 }
 
@@ -178,6 +183,7 @@ QString returnLinesRefusal(const QString& returnDjh)
     // PostgreSQL asks them again for every line); reached through the sales' list, SQLite neither
     // scans the return lines nor builds a Bloom filter over them.
     const QString mine = QStringLiteral("ry.gl_djh=?"), theirs = QStringLiteral("ry.gl_djh<>? and rh.gl_djh is not null");
+    const QString theirQty = theirs + kNotCancelling;
     const QString rest = QStringLiteral("(case when m.whole=1 then 0 else coalesce(s.ls_sl,0)-(case when m.whole=1 or m.held=1 then 0 else "
                                         "coalesce(s.ls_qxsl,0) end)-round(coalesce(m.otherqty,0)/%1,6) end)")
                              .arg(unitFactorSql(s));
@@ -196,7 +202,7 @@ QString returnLinesRefusal(const QString& returnDjh)
                        "coalesce(ry.id2,0)>0 group by ry.gl_djh2, ry.id2) "
                        "select s.gl_djh, s.g_sn from named m join jxc_lsxssp s on s.id=m.line and "
                        "s.gl_djh=m.sale where m.goods=1 and %4 order by s.id limit 1")
-            .arg(mine, theirs, base, over),
+            .arg(mine, theirQty, base, over),
         {returnDjh, returnDjh, returnDjh, returnDjh});
     if (q.next()) {
         sale = sqlText(q.value(0));

@@ -70,3 +70,15 @@ void reverseDocumentMoney(const QString& djh, const QString& partnerSn, const QS
     // Later invoice balances counted the removed row.
     reCalcFp(partnerSn, partnerType, date);
 }
+
+QString registeredPaymentRefusal(const QString& djh)
+{
+    const QString r = getSqlValue(QStringLiteral("select min(gl_djh) from jxc_ysyfk_dj where gl_djh2=? and k_djlx in ('FK','SK') and "
+                                                 "coalesce(k_check,0)<>0"),
+                                  {djh});
+    if (r.isEmpty())
+        return {};
+    const QString word = r.startsWith(QLatin1String("FK")) ? QStringLiteral("付款") : QStringLiteral("收款");
+    return QStringLiteral("单据“") + djh + QStringLiteral("”已有审核过的单据") + word + QStringLiteral("“") + r + QStringLiteral("”，\r\n\r\n请先取消该")
+           + word + QStringLiteral("的审核，然后再取消审核！");
+}

@@ -116,11 +116,11 @@ double takeMemberShortfall()
 
 QString saleReversalRefusal(const QString& djh)
 {
-    if (const QString r = djh.startsWith(xsthKind().prefix) ? strandedRestRefusal(djh) : cancelledRestRefusal(djh); !r.isEmpty())
-        return r;
     // Its rest would come back open on the sale line and leave the books while still on the shelf.
     if (djh.startsWith(xsthKind().prefix) && returnCancelsRest(djh))
         return QStringLiteral("该退货单由取消出库生成，不能取消审核！");
+    if (const QString r = djh.startsWith(xsthKind().prefix) ? strandedRestRefusal(djh) : cancelledRestRefusal(djh); !r.isEmpty())
+        return r;
     // A saved outbound, or the clerk's own unsaved one, is there to delete in 商品出库单; an unsaved
     // one of another station or operator is out of the clerk's sight.
     if (getSqlVariant(QStringLiteral("select 1 from jxc_cksp a where a.gl_djh2=? and (exists (select 1 from jxc_ckd h where h.gl_djh=a.gl_djh) "
