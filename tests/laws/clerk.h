@@ -127,7 +127,6 @@ struct StockDoc {
     double moves(int goods, int warehouse, bool approvedOrNot = false) const;
 };
 
-enum class DocType { Ticket, TillReturn, Sale, Return, Receipt, PurchaseReturn };
 // An order (销售订单) books nothing: what it records as received is checked at its approval.
 enum class DocType { Ticket, TillReturn, Sale, Return, Receipt, PurchaseReturn, Order };
 bool isReturn(DocType t);

@@ -353,7 +353,8 @@ void Counter::restart(const Step& s)
         while (QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) == down)
             QThread::msleep(20);
     }
-    const QString decimals = csPosfkws, spread = csXsjgts, kc = csKc, shdj = csShdj;
+    const QString decimals = csPosfkws, spread = csXsjgts, kc = csKc, shdj = csShdj, outbound = csSpck,
+                  orderPaid = csXsje;
     const bool sj = rightSj, cbj = rightCbj;
     TF_PosMainForm screen;
     screen.runModal = [](QDialog&) {};
@@ -363,6 +364,8 @@ void Counter::restart(const Step& s)
     csXsjgts = spread;
     csKc = kc;
     csShdj = shdj;
+    csSpck = outbound;
+    csXsje = orderPaid;
     rightSj = sj;
     rightCbj = cbj;
     m_mark = screen.sale().mark;
