@@ -472,8 +472,9 @@ namespace {
 
 QString capitals(const QVariant& amount) { return getDxje(QString::number(amount.toDouble(), 'f', 2)); }
 
-const QString kTicketLines =
-    QStringLiteral("select a.*,b.g_name from jxc_posxssp a left join jxc_goods b on a.g_sn=b.g_sn where a.gl_djh=? order by a.id");
+// A reprint shows the goods as the receipt did: the copy's 优惠商品 line is the header's cut.
+const QString kTicketLines = QStringLiteral(
+    "select a.*,b.g_name from jxc_posxssp a left join jxc_goods b on a.g_sn=b.g_sn where a.gl_djh=? and a.g_sn<>'00000000' order by a.id");
 
 // How the registry's receipt names the payment.
 QString paidBy(int zffs)

@@ -257,6 +257,8 @@ PosReturnResult postPosReturn(const QString& returnNo, const PosReturnSale& sale
                                    "select gl_djh,g_sn,th_dj,-th_sl,-th_zje,th_dzl,-th_zje,a_name,t_yxq,t_ph,t_mjph,t_scrq,th_cbj,"
                                    "th_zcb,th_lsj,-th_zsl,dw_name,g_sptm,g_zhxs from jxc_xsthsp where ") + ownReturnLines() + QStringLiteral(" order by id"),
                     {djh, adminName, mark});
+            // The till's copy pays what the cashier paid out, the lowering and the ticket's rounding included.
+            stateTillCopy(djh, -refund);
             // The lines come to the refund the header states, a difference from the ticket's due included.
             setReturnYhsp(xsthKind(), djh, refund);
             insertRow(QStringLiteral("jxc_posxsd"),

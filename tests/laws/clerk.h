@@ -108,6 +108,9 @@ struct Doc {
     bool member = false;
     bool touched = false;  // lines changed since it was taken back
     bool tillWritten = false;
+    // A till document: what changed hands at the counter (a ticket's paid, a return's refund
+    // negative), whatever the back office does with the document afterwards.
+    double tillTook = 0;
     bool tillKnows = false;  // a ticket the till can still find to take goods back
     // The figures the reversal law compares, read just before 取消审核 of an unchanged document.
     std::optional<std::map<std::string, double>> beforeReversal;
@@ -124,6 +127,8 @@ struct Model {
     // 出款) the till and the back office wrote into it since.
     bool shiftOpen = false;
     double drawerEntries = 0;
+    // What the till's tickets and returns left in the drawer since its shift began: every tender is cash.
+    double drawerTill = 0;
     std::vector<std::string> log;  // what the steps did, as the failure shows it
 
     double unit() const { return decimals == 0 ? 1.0 : 0.01; }

@@ -43,6 +43,8 @@ void dialogShowsWhatWasPaid(const std::string& doc, double lo, double hi, double
 void lineDeletionRemovesThatLine(const std::string& doc, int goodsLinesBefore, bool exists, int goodsLinesAfter, bool othersKept);
 // At 交班: the cash entries (入款 less 出款) the slip counts in the till's drawer.
 void drawerHoldsItsEntries(double expected, double onTheSlip);
+// At 交班: 应出款额 against the cash the till took since its shift began, entries included.
+void drawerHoldsWhatChangedHands(double expected, double onTheSlip);
 void reversalRestores(const std::string& doc, const std::map<std::string, double>& before, const std::map<std::string, double>& after);
 
 // The per-document figures the reversal law compares: its cash, its partner ledger, its goods

@@ -58,8 +58,10 @@ void Counter::ticket(const Step& s)
     d.number = r.djh;
     d.partner = getSqlValue(QStringLiteral("select kh_sn from jxc_lsxsd where gl_djh=?"), {d.number});
     d.approved = true;
-    d.paid = d.due = p.amount;
+    d.paid = d.due = d.tillTook = p.amount;
     d.cut = d.linesTotal() - p.amount;
+    if (m_model.shiftOpen)
+        m_model.drawerTill += p.amount;
     for (const Line& l : d.lines)
         if (value(QStringLiteral("select count(*) from jxc_lsxssp where id=? and gl_djh=?"), {l.id, d.number}) != 1)
             throw Stuck("the ticket's line " + std::to_string(l.id) + " is not under its number after payment");
@@ -85,8 +87,8 @@ void Counter::tillReturn(const Step& s)
         left.push_back(src.lines[i].qty - m_model.returned(si, i));
         anyLeft = anyLeft || left.back() > 1e-9;
     }
-    // A ticket taken back in the back office is a back-office sale from then on: its 取消审核
-    // removes the till's ticket, so the till no longer finds it (the back office returns it).
+    // A ticket taken back in the back office is a back-office sale from then on: the till no
+    // longer finds it (the back office returns it), though its rows stay what the counter took.
     const bool allowed = src.approved && anyLeft && src.tillKnows;
     const std::string what = "the till's return of " + src.number.toStdString();
     note("   of ticket " + src.number.toStdString());
@@ -157,7 +159,10 @@ void Counter::tillReturn(const Step& s)
     d.tillWritten = true;
     d.member = false;
     d.paid = d.due = refund;
+    d.tillTook = -refund;
     d.lowering = lowering;
+    if (m_model.shiftOpen)
+        m_model.drawerTill -= refund;
     takeReturnLines(d, src, 0, -1, 0, what);
     note("   till return " + d.number.toStdString() + ": lines " + money(d.linesTotal()) + ", proposed " + proposed.toStdString() + ", paid "
          + money(refund));
@@ -187,7 +192,7 @@ void Counter::drawer(const Step& s)
         tillBeats(0, 1);
         m_shift = posShiftStartNow();
         m_model.shiftOpen = true;
-        m_model.drawerEntries = 0;
+        m_model.drawerEntries = m_model.drawerTill = 0;
         note("   the till begins its shift");
     }
     const QString amount = QString::number(s.percent);
@@ -234,10 +239,11 @@ void Counter::drawer(const Step& s)
         const PosHandover h =
             posHandover(m_shift, adminName, QDateTime::currentDateTime().addSecs(1).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
         drawerHoldsItsEntries(m_model.drawerEntries, h.rkje - h.ckje + h.htrkDrawer - h.htckDrawer);
+        drawerHoldsWhatChangedHands(m_model.drawerEntries + m_model.drawerTill, h.ycke());
         posShiftHandedOver(m_shift);
-        note("   handed over: entries " + money(m_model.drawerEntries));
+        note("   handed over: entries " + money(m_model.drawerEntries) + ", tickets and returns " + money(m_model.drawerTill));
         m_shift = posShiftStartNow();
-        m_model.drawerEntries = 0;
+        m_model.drawerEntries = m_model.drawerTill = 0;
         return;
     }
     }
