@@ -97,7 +97,8 @@ PosReturnSale findReturnSale(const QString& typed)
     if (djh.isEmpty())
         return sale;
     QSqlQuery& q = openSelect(QStringLiteral("select a.gl_djh,a.pos_xsrq,b.hy_bh,a.hy_sn,a.kh_sn,a.ck_sn,a.u_sn from jxc_posxsd a "
-                                             "left join jxc_hyxx b on a.hy_sn=b.hy_sn where a.gl_djh=? and coalesce(a.pos_note,'')<>'gd'"),
+                                             "left join jxc_hyxx b on a.hy_sn=b.hy_sn where a.gl_djh=? and coalesce(a.pos_note,'')<>'gd' and ")
+                                  + tillTicketStands(QStringLiteral("a.")),
                               {djh});
     if (q.next())
         sale = {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),

@@ -380,6 +380,12 @@ std::vector<Shrunk> shrunkSequences()
         {"a member's ticket cut to the yuan, taken back, a box added and then other goods: the second change took the paid for a part "
          "(22.12 of 34.73)",
          {0, false, {ticketOf({{2, 1}}, true, true), unapproval(), lineEditOf(Edit::QtyUp, 0), goodsAdded(0), approvalBy(Approval::All)}}},
+        {"the till's copy of a ticket cut to the yuan held its goods at 12.50 where the counter took 12.00",
+         {0, false, {ticketOf({{0, 1}}, false, true)}}},
+        {"the till's copy of a return lowered to 6.25 paid out the proposed 12.50",
+         {2, false, {ticketOf({{0, 1}}, false, false), tillReturnOf(TillMode::OneBoxLowered)}}},
+        {"a ticket taken back in the back office, then its one line deleted, left the till's reports and slip without it",
+         {2, false, {ticketOf({{0, 1}}, false, false), unapproval(), lineEditOf(Edit::Delete, 0)}}},
     };
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/db/dcomm.h"
+#include "core/doc/tilllines.h"
 #include "core/doc/approval.h"
 #include "core/doc/dockinds.h"
 #include "core/doc/docsource.h"
@@ -169,7 +170,9 @@ QString returnLinesRefusal(const QString& returnDjh)
     // payment decimals, which a return spread over its lines takes. Asked apart by key: inside the
     // statement PostgreSQL's generic plan hashes every ticket.
     const bool namesTicket =
-        getSqlVariant(QStringLiteral("select 1 from jxc_xsthsp b join jxc_posxsd p on p.gl_djh=b.gl_djh2 where b.gl_djh=? limit 1"), {returnDjh})
+        getSqlVariant(QStringLiteral("select 1 from jxc_xsthsp b join jxc_posxsd p on p.gl_djh=b.gl_djh2 where b.gl_djh=? and ")
+                          + tillTicketStands(QStringLiteral("p.")) + QStringLiteral(" limit 1"),
+                      {returnDjh})
             .isValid();
     const QString s = QStringLiteral("s."), ry = QStringLiteral("ry.");
     // One pass over the lines naming the sales this return names, grouped by sale line: what this
@@ -360,7 +363,7 @@ double saleReturnRefund(const QString& saleDjh, const QString& returnDjh, const 
                                        {returnDjh, saleDjh})
                                .toDouble();
     const double left = roundStored(saleRefundLeft(saleDjh) + offered);
-    const bool ticket = getSqlVariant(QStringLiteral("select 1 from jxc_posxsd where gl_djh=?"), {saleDjh}).isValid();
+    const bool ticket = getSqlVariant(QStringLiteral("select 1 from jxc_posxsd where gl_djh=? and ") + tillTicketStands(), {saleDjh}).isValid();
     const ReturnRefundRule rule{spxsKind(), xsthKind(), QStringLiteral("ls_sl"),
                                 [](const QString& l) { return restOf(l, QStringLiteral("?")); }, refundPlaces(ticket),
                                 std::max(0.0, std::floor(left * 100 + 1e-6) / 100), QStringLiteral("th_mlje")};

@@ -1145,6 +1145,9 @@ std::vector<TableDef> defineTables()
         // The station whose till wrote it (stationMark; 0 or none: written before, counted for
         // the login): a shift's handover sums its own till's tickets.
         .i("pos_station")
+        // 1 once the back office took the document back (tillTicketStands): the row stays what the
+        // counter took.
+        .i("pos_qxsh")
         // A cashier's day among a year of tickets.
         .unique("gl_djh").index("pos_xsrq");
 
