@@ -349,10 +349,15 @@ QString posEntryDrawerSql(const QString& alias)
 {
     const QString a = alias + QLatin1Char('.');
     const QString openAtEntry = QStringLiteral(" from jxc_posshift s where s.a_name=") + a + QStringLiteral("a_name and s.sh_first<") + a
-                                + QStringLiteral("id and (s.sh_last is null or s.sh_last>=") + a + QStringLiteral("id))");
+                                + QStringLiteral("id and (s.sh_last is null or s.sh_last>=") + a + QStringLiteral("id)");
+    // A printed slip's entry stays in its drawer; the one shift open at the entry holds it while it
+    // runs or once it printed, never when it ended without its slip (the cashier's next lists it).
     return QStringLiteral("(case when coalesce(") + a + QStringLiteral("crk_station,0)<>0 then ") + a + QStringLiteral("crk_station when coalesce(")
-           + a + QStringLiteral("crk_till,0)<>0 then ") + a + QStringLiteral("crk_till when (select count(distinct s.sh_station)") + openAtEntry
-           + QStringLiteral("=1 then (select max(s.sh_station)") + openAtEntry + QStringLiteral(" else 0 end)");
+           + a + QStringLiteral("crk_till,0)<>0 then ") + a + QStringLiteral("crk_till when coalesce(") + a
+           + QStringLiteral("crk_shift,0)<>0 then coalesce((select p.sh_station from jxc_posshift p where p.id=") + a
+           + QStringLiteral("crk_shift),0) when (select count(distinct s.sh_station)") + openAtEntry
+           + QStringLiteral(")=1 then coalesce((select max(s.sh_station)") + openAtEntry
+           + QStringLiteral(" and (s.sh_last is null or coalesce(s.sh_handed,1)=1)),0) else 0 end)");
 }
 
 void posEndShiftsOfGoneTills()

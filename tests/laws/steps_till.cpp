@@ -240,7 +240,7 @@ void Counter::drawer(const Step& s)
             posHandover(m_shift, adminName, QDateTime::currentDateTime().addSecs(1).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
         drawerHoldsItsEntries(m_model.drawerEntries, h.rkje - h.ckje + h.htrkDrawer - h.htckDrawer);
         drawerHoldsWhatChangedHands(m_model.drawerEntries + m_model.drawerTill, h.ycke());
-        posShiftHandedOver(m_shift);
+        posShiftHandedOver(m_shift, h);
         note("   handed over: entries " + money(m_model.drawerEntries) + ", tickets and returns " + money(m_model.drawerTill));
         m_shift = posShiftStartNow();
         m_model.drawerEntries = m_model.drawerTill = 0;

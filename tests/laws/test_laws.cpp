@@ -352,6 +352,15 @@ Step unapproval()
     return s;
 }
 
+Step drawerStep(DrawerMode mode, int amount)
+{
+    Step s;
+    s.kind = StepKind::Drawer;
+    s.drawer = mode;
+    s.percent = amount;
+    return s;
+}
+
 struct Shrunk {
     const char* fault;
     Sequence seq;
@@ -386,6 +395,8 @@ std::vector<Shrunk> shrunkSequences()
          {2, false, {ticketOf({{0, 1}}, false, false), tillReturnOf(TillMode::OneBoxLowered)}}},
         {"a ticket taken back in the back office, then its one line deleted, left the till's reports and slip without it",
          {2, false, {ticketOf({{0, 1}}, false, false), unapproval(), lineEditOf(Edit::Delete, 0)}}},
+        {"a ticket sold in the second the till's shift began was on that shift's slip too: 应出款额 7.50 for a drawer of -5.00",
+         {2, false, {ticketOf({{0, 1}}, false, false), drawerStep(DrawerMode::TillOut, 5), drawerStep(DrawerMode::Handover, 0)}}},
     };
 }
 
