@@ -41,8 +41,9 @@ enum class Edit { QtyUp, QtyDown, Price, Delete, Add, Unchanged };
 enum class TillMode { OneBox, OneBoxLowered, Rest };
 // The drawer's steps: the till's own 出款, the back office's 出款 for the cashier naming the till or
 // none, the till's beat held past the stale time or stamped by a clock far behind while the back
-// office writes an 出款, and the handover.
-enum class DrawerMode { TillOut, BackOffice, BackOfficeNamed, Held, ClockBehind, Handover };
+// office writes an 出款, and the handover; a second till of the login at work while the till is
+// held up, whose 交班 prints the back office's 出款 before the till beats again.
+enum class DrawerMode { TillOut, BackOffice, BackOfficeNamed, Held, ClockBehind, Handover, SecondTill };
 
 struct Step {
     StepKind kind = StepKind::Ticket;

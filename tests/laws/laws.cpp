@@ -342,6 +342,20 @@ void drawerHoldsItsEntries(double expected, double onTheSlip)
     expectNear("drawerHoldsItsEntries", "交班: the cash entries in the till's drawer", expected, onTheSlip);
 }
 
+void printedEntryListedOnce(double listedBefore, double listedAfter)
+{
+    expectNear("printedEntryListedOnce", "the till's 交班小票: 后台录入 出款 listed, an 出款 another till's printed slip counted since", listedBefore,
+               listedAfter);
+}
+
+void entryNamesTheDrawerThatCountedIt(const QString& expected, const QString& listed)
+{
+    if (listed != expected)
+        throw Broken("entryNamesTheDrawerThatCountedIt", "the 入款/出款 list's 收银台 of the 出款 the second till's slip counted (listed " +
+                                                             (listed.isEmpty() ? std::string("none") : listed.toStdString()) + ")",
+                     expected.toDouble(), listed.toDouble());
+}
+
 void drawerHoldsWhatChangedHands(double expected, double onTheSlip)
 {
     // A sequence sells many tickets in the second its shift begins or is handed over.

@@ -43,6 +43,10 @@ void dialogShowsWhatWasPaid(const std::string& doc, double lo, double hi, double
 void lineDeletionRemovesThatLine(const std::string& doc, int goodsLinesBefore, bool exists, int goodsLinesAfter, bool othersKept);
 // At 交班: the cash entries (入款 less 出款) the slip counts in the till's drawer.
 void drawerHoldsItsEntries(double expected, double onTheSlip);
+// What a printed 交班小票 counted is listed on no other slip and named by the 入款/出款 list as the
+// drawer of the till that printed it.
+void printedEntryListedOnce(double listedBefore, double listedAfter);
+void entryNamesTheDrawerThatCountedIt(const QString& expected, const QString& listed);
 // At 交班: 应出款额 against the cash the till took since its shift began, entries included.
 void drawerHoldsWhatChangedHands(double expected, double onTheSlip);
 void reversalRestores(const std::string& doc, const std::map<std::string, double>& before, const std::map<std::string, double>& after);

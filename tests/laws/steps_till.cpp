@@ -234,6 +234,45 @@ void Counter::drawer(const Step& s)
         backOfficeOut(0);
         tillBeats(-(stale + 5), 1);
         break;
+    case DrawerMode::SecondTill: {
+        // A second till of the login begins its shift on the next station and beats; the till is
+        // held up past the stale time meanwhile.
+        const int first = stationMark(), second = first + 1;
+        const QString end = QDateTime::currentDateTime().addSecs(1).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        const double listedBefore = posHandover(m_shift, adminName, end).htck;
+        execSql(QStringLiteral("delete from jxc_station where st_program='tillvel' and st_mark=?"), {second});
+        execSql(QStringLiteral("insert into jxc_station (st_mark,st_program,st_token,st_machine,st_boot,st_host,st_pid,st_seen) "
+                               "values (?,'tillvel','till-2','test','test','test',0,")
+                    + SqlDialect::nowSecondsSql(dm()->engine()) + QLatin1Char(')'),
+                {second});
+        setStationMark(second);
+        const PosShiftStart other = posShiftStartNow();
+        setStationMark(first);
+        posCashierTills(adminName, QDate::currentDate());
+        watchMs() += (stale + 5) * 1000LL;
+        tillBeats(-(stale + 5), 0);
+        execSql(QStringLiteral("update jxc_station set st_beats=coalesce(st_beats,0)+1 where st_program='tillvel' and st_mark=?"), {second});
+        const PosCrkResult r = savePosCrk(QStringLiteral("c"), {}, amount, adminName, 0);
+        noDeadEnd("the back office's 出款", true, r.refusal);
+        // The one till at work took it out of its drawer: its slip prints it, and it closes.
+        setStationMark(second);
+        const PosHandover h = posHandover(other, adminName, end);
+        drawerHoldsItsEntries(-s.percent, h.rkje - h.ckje + h.htrkDrawer - h.htckDrawer);
+        posShiftHandedOver(other, h);
+        setStationMark(first);
+        execSql(QStringLiteral("delete from jxc_station where st_program='tillvel' and st_mark=?"), {second});
+        // The till beats again and keeps its shift; the 出款 stays where the slip counted it.
+        watchMs() += 5000;
+        tillBeats(0, 1);
+        posCashierTills(adminName, QDate::currentDate());
+        const PagedSelect listed = posCrkQuery(QDate::currentDate(), QDate::currentDate(), adminName);
+        QSqlQuery& q = openSelect(listed.select + listed.where + QStringLiteral(" and gl_djh=?"), listed.params + QVariantList{r.djh});
+        const QString at = q.next() ? q.value(QStringLiteral("syt")).toString() : QStringLiteral("?");
+        q.finish();
+        printedEntryListedOnce(listedBefore, posHandover(m_shift, adminName, end).htck);
+        entryNamesTheDrawerThatCountedIt(QString::number(second), at);
+        break;
+    }
     case DrawerMode::Handover: {
         tillBeats(0, 1);
         const PosHandover h =

@@ -89,7 +89,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped)
             break;
         case StepKind::Drawer:
             s.drawer = *rc::gen::element(DrawerMode::TillOut, DrawerMode::BackOffice, DrawerMode::BackOfficeNamed, DrawerMode::Held,
-                                         DrawerMode::ClockBehind, DrawerMode::Handover);
+                                         DrawerMode::ClockBehind, DrawerMode::Handover, DrawerMode::SecondTill);
             s.percent = *rc::gen::inRange(1, 100);
             break;
         case StepKind::Notice:
@@ -397,6 +397,9 @@ std::vector<Shrunk> shrunkSequences()
          {2, false, {ticketOf({{0, 1}}, false, false), unapproval(), lineEditOf(Edit::Delete, 0)}}},
         {"a ticket sold in the second the till's shift began was on that shift's slip too: 应出款额 7.50 for a drawer of -5.00",
          {2, false, {ticketOf({{0, 1}}, false, false), drawerStep(DrawerMode::TillOut, 5), drawerStep(DrawerMode::Handover, 0)}}},
+        {"an 出款 the second till's printed slip counted, the till held up meanwhile beating again: the 入款/出款 list named no till and "
+         "the till's slip listed it again",
+         {0, false, {drawerStep(DrawerMode::SecondTill, 1)}}},
     };
 }
 
