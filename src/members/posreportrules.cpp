@@ -5,6 +5,7 @@
 #include "core/comm.h"
 #include "core/db/dcomm.h"
 #include "core/db/stationhold.h"
+#include "core/doc/tilllines.h"
 #include "core/ledger/settledyear.h"
 #include "platform/dberror.h"
 #include "core/sysvars.h"
@@ -336,7 +337,10 @@ PagedSelect posHyLedgerQuery(const PosHyFilter& f)
                               "h.hy_bh,h.hy_name,l.hl_name,a.u_name,a.ck_name,a.t_ph,a.t_scrq,a.t_yxq,a.id "
                               "from jxc_goodslist a join jxc_posxsd b on a.gl_djh=b.gl_djh")
                + kMemberJoin;
-    QStringList c{QStringLiteral("a.gl_flag in ('xs','xt')"), periodCondition(QStringLiteral("a.gl_kdrq"), f.d1, f.d2, q.params)};
+    // A ticket the back office took back keeps its till row, but the ledger rows of its number are
+    // the back office's own from then on.
+    QStringList c{QStringLiteral("a.gl_flag in ('xs','xt')"), tillTicketStands(QStringLiteral("b.")),
+                  periodCondition(QStringLiteral("a.gl_kdrq"), f.d1, f.d2, q.params)};
     c << memberConditions(f, q.params);
     q.where = where(c);
     q.orderBy = QStringLiteral("a.gl_kdrq desc,a.id desc");
