@@ -293,6 +293,8 @@ TEST_F(TillShiftTest, TheHandoverEndsTheShiftThroughTheScreensCloseQuestions)
         EXPECT_FALSE(hb->chkPrint->isChecked());
         QTest::keyClick(hb, Qt::Key_F2);
         EXPECT_TRUE(hb->chkPrint->isChecked());
+        // Taken out while the slip shows: not on it, so the next shift's.
+        ASSERT_EQ(savePosCrk(QStringLiteral("c"), {}, QStringLiteral("7"), QStringLiteral("admin")).refusal, QString());
         QTest::keyClick(hb, Qt::Key_F5);
     };
     prompt->answers = {Prompt::Answer::No};
@@ -324,7 +326,9 @@ TEST_F(TillShiftTest, TheHandoverEndsTheShiftThroughTheScreensCloseQuestions)
     EXPECT_GT(s.shift().lastCashEntry, before.lastCashEntry);
     const PosHandover next = posHandover(s.shift(), QStringLiteral("admin"), moment(60));
     EXPECT_NEAR(next.rkje, 0, 1e-9);
-    EXPECT_NEAR(next.htck, 0, 1e-9);
+    EXPECT_NEAR(next.htck, 7, 1e-9);
+    // The printed slip's 出款 stays in its drawer.
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_crk where crk_je=40 and crk_shift=?"), {before.id}), 1);
 
     // Handed over and answered Yes: the program ends, logged.
     s.runModal = [&](QDialog& d) {
