@@ -5,6 +5,7 @@
 #include "core/comm.h"
 #include "core/db/dcomm.h"
 #include "core/db/stationhold.h"
+#include "core/doc/tilllines.h"
 #include "core/ledger/settledyear.h"
 #include "platform/dberror.h"
 #include "core/sysvars.h"
@@ -336,7 +337,10 @@ PagedSelect posHyLedgerQuery(const PosHyFilter& f)
                               "h.hy_bh,h.hy_name,l.hl_name,a.u_name,a.ck_name,a.t_ph,a.t_scrq,a.t_yxq,a.id "
                               "from jxc_goodslist a join jxc_posxsd b on a.gl_djh=b.gl_djh")
                + kMemberJoin;
-    QStringList c{QStringLiteral("a.gl_flag in ('xs','xt')"), periodCondition(QStringLiteral("a.gl_kdrq"), f.d1, f.d2, q.params)};
+    // A ticket the back office took back keeps its till row, but the ledger rows of its number are
+    // the back office's own from then on.
+    QStringList c{QStringLiteral("a.gl_flag in ('xs','xt')"), tillTicketStands(QStringLiteral("b.")),
+                  periodCondition(QStringLiteral("a.gl_kdrq"), f.d1, f.d2, q.params)};
     c << memberConditions(f, q.params);
     q.where = where(c);
     q.orderBy = QStringLiteral("a.gl_kdrq desc,a.id desc");
@@ -349,10 +353,15 @@ QString posEntryDrawerSql(const QString& alias)
 {
     const QString a = alias + QLatin1Char('.');
     const QString openAtEntry = QStringLiteral(" from jxc_posshift s where s.a_name=") + a + QStringLiteral("a_name and s.sh_first<") + a
-                                + QStringLiteral("id and (s.sh_last is null or s.sh_last>=") + a + QStringLiteral("id))");
+                                + QStringLiteral("id and (s.sh_last is null or s.sh_last>=") + a + QStringLiteral("id)");
+    // A printed slip's entry stays in its drawer; the one shift open at the entry holds it while it
+    // runs or once it printed, never when it ended without its slip (the cashier's next lists it).
     return QStringLiteral("(case when coalesce(") + a + QStringLiteral("crk_station,0)<>0 then ") + a + QStringLiteral("crk_station when coalesce(")
-           + a + QStringLiteral("crk_till,0)<>0 then ") + a + QStringLiteral("crk_till when (select count(distinct s.sh_station)") + openAtEntry
-           + QStringLiteral("=1 then (select max(s.sh_station)") + openAtEntry + QStringLiteral(" else 0 end)");
+           + a + QStringLiteral("crk_till,0)<>0 then ") + a + QStringLiteral("crk_till when coalesce(") + a
+           + QStringLiteral("crk_shift,0)<>0 then coalesce((select p.sh_station from jxc_posshift p where p.id=") + a
+           + QStringLiteral("crk_shift),0) when (select count(distinct s.sh_station)") + openAtEntry
+           + QStringLiteral(")=1 then coalesce((select max(s.sh_station)") + openAtEntry
+           + QStringLiteral(" and (s.sh_last is null or coalesce(s.sh_handed,1)=1)),0) else 0 end)");
 }
 
 void posEndShiftsOfGoneTills()
@@ -472,8 +481,9 @@ namespace {
 
 QString capitals(const QVariant& amount) { return getDxje(QString::number(amount.toDouble(), 'f', 2)); }
 
-const QString kTicketLines =
-    QStringLiteral("select a.*,b.g_name from jxc_posxssp a left join jxc_goods b on a.g_sn=b.g_sn where a.gl_djh=? order by a.id");
+// A reprint shows the goods as the receipt did: the copy's 优惠商品 line is the header's cut.
+const QString kTicketLines = QStringLiteral(
+    "select a.*,b.g_name from jxc_posxssp a left join jxc_goods b on a.g_sn=b.g_sn where a.gl_djh=? and a.g_sn<>'00000000' order by a.id");
 
 // How the registry's receipt names the payment.
 QString paidBy(int zffs)

@@ -109,7 +109,8 @@ PagedSelect posHyLedgerQuery(const PosHyFilter& f);
 // The drawer a cash entry counts in, as an SQL expression over the jxc_crk row `alias`: the till that
 // wrote it, the till the back office named, or, for a back-office entry naming none, the one till of
 // the cashier whose shift (jxc_posshift) was open when it was written; 0 when no till's shift was
-// open then or several were, so the entry counts in no drawer and every till lists it apart.
+// open then or several were, or that shift ended without its handover, so the entry counts in no
+// drawer and every till lists it apart. One a printed 交班小票 counted (crk_shift) is that till's.
 QString posEntryDrawerSql(const QString& alias);
 
 // A till's shift counts as open while its till's program holds the station's mark (StationHold):

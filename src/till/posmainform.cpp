@@ -1130,7 +1130,7 @@ void TF_PosMainForm::openHandover()
     }
     // The shift is handed over and ends where the next begins; a cashier who stays on at the exit
     // question works that one.
-    posShiftHandedOver(m_shift);
+    posShiftHandedOver(m_shift, m_hb->handover());
     m_shift = posShiftStartNow();
     close();
 }

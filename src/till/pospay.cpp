@@ -71,6 +71,17 @@ QString checkRoundingOff(double amount)
     return {};
 }
 
+void stateTillCopy(const QString& djh, double total)
+{
+    const double lines = getSqlValue(QStringLiteral("select coalesce(sum(pos_zje),0) from jxc_posxssp where gl_djh=?"), {djh}).toDouble();
+    const double d = roundStored(total - lines);
+    if (sameAmount(d, 0))
+        return;
+    execSql(QStringLiteral("insert into jxc_posxssp (gl_djh,g_sn,pos_dj,pos_sl,pos_zje,pos_dzl,pos_zhje,a_name,pos_cbj,pos_zcb,pos_lsj,pos_zsl) "
+                           "values (?,?,0,0,?,1,?,?,0,0,0,0)"),
+            {djh, kDifferenceGoods, d, d, adminName});
+}
+
 PosPostResult postPosSale(const PosPayment& p)
 {
     PosPostResult result;
@@ -150,6 +161,7 @@ PosPostResult postPosSale(const PosPayment& p)
                                            "join jxc_goods b on a.g_sn=b.g_sn where a.gl_djh=?"),
                             {djh})
                     .toDouble();
+            stateTillCopy(djh, net);
             // The back office's copy, approved at once.
             SaleHeaderRow sale;
             sale.djh = djh;

@@ -14,6 +14,11 @@ QString cutDue(const QString& total, const QString& decimals);
 // number), so the customer never gets back less than the lines are worth.
 QString roundRefundUp(double total, const QString& decimals);
 
+// The till's own copy of ticket or return `djh` (jxc_posxssp), its goods lines as the receipt shows
+// them, comes to `total`, what changed hands at the counter: a cut, a rounding or a cashier's
+// lowering is one 优惠商品 line beside them. The till's reports read the copy alone.
+void stateTillCopy(const QString& djh, double total);
+
 // Why the operator may not give that rounding-off, or the empty text.
 QString checkRoundingOff(double amount);
 

@@ -97,7 +97,8 @@ PosReturnSale findReturnSale(const QString& typed)
     if (djh.isEmpty())
         return sale;
     QSqlQuery& q = openSelect(QStringLiteral("select a.gl_djh,a.pos_xsrq,b.hy_bh,a.hy_sn,a.kh_sn,a.ck_sn,a.u_sn from jxc_posxsd a "
-                                             "left join jxc_hyxx b on a.hy_sn=b.hy_sn where a.gl_djh=? and coalesce(a.pos_note,'')<>'gd'"),
+                                             "left join jxc_hyxx b on a.hy_sn=b.hy_sn where a.gl_djh=? and coalesce(a.pos_note,'')<>'gd' and ")
+                                  + tillTicketStands(QStringLiteral("a.")),
                               {djh});
     if (q.next())
         sale = {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
@@ -257,6 +258,8 @@ PosReturnResult postPosReturn(const QString& returnNo, const PosReturnSale& sale
                                    "select gl_djh,g_sn,th_dj,-th_sl,-th_zje,th_dzl,-th_zje,a_name,t_yxq,t_ph,t_mjph,t_scrq,th_cbj,"
                                    "th_zcb,th_lsj,-th_zsl,dw_name,g_sptm,g_zhxs from jxc_xsthsp where ") + ownReturnLines() + QStringLiteral(" order by id"),
                     {djh, adminName, mark});
+            // The till's copy pays what the cashier paid out, the lowering and the ticket's rounding included.
+            stateTillCopy(djh, -refund);
             // The lines come to the refund the header states, a difference from the ticket's due included.
             setReturnYhsp(xsthKind(), djh, refund);
             insertRow(QStringLiteral("jxc_posxsd"),

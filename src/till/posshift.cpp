@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
 
 #include "core/comm.h"
@@ -29,10 +30,12 @@ PosShiftStart posShiftStartNow()
         // A shift the station left open (its till went down) ends where this one begins.
         endOpenShifts(start.station);
         start.lastCashEntry = getSqlValue(QStringLiteral("select max(id) from jxc_crk")).toLongLong();
+        start.lastTicket = getSqlValue(QStringLiteral("select coalesce(max(id),0) from jxc_posxsd")).toLongLong();
         insertRow(QStringLiteral("jxc_posshift"), {{"sh_station", start.station},
                                                    {"a_name", fitText(QStringLiteral("jxc_posshift"), QStringLiteral("a_name"), adminName)},
                                                    {"sh_start", start.time},
                                                    {"sh_first", start.lastCashEntry},
+                                                   {"sh_tfirst", start.lastTicket},
                                                    {"sh_handed", 0}});
         start.id = getSqlValue(QStringLiteral("select max(id) from jxc_posshift where sh_station=? and sh_start=? and sh_first=?"),
                                {start.station, start.time, start.lastCashEntry})
@@ -64,15 +67,42 @@ void posShiftEnd(const PosShiftStart& start)
         endOpenShifts(start.station);
 }
 
-void posShiftHandedOver(const PosShiftStart& start)
+namespace {
+
+void handOver(const PosShiftStart& start, const QVariant& lastEntry)
 {
     // The shift the slip printed, whatever ended it meanwhile: its entries were listed there.
     if (start.id != 0)
-        execSql(QStringLiteral("update jxc_posshift set sh_last=case when sh_last is null or sh_handed=? then (select coalesce(max(id),0) "
-                               "from jxc_crk) else sh_last end,sh_handed=1 where id=?"),
-                {kShiftEndedByOthers, start.id});
+        execSql(QStringLiteral("update jxc_posshift set sh_last=case when sh_last is null or sh_handed=? then coalesce(?,(select coalesce(max(id),0) "
+                               "from jxc_crk)) else sh_last end,sh_handed=1 where id=?"),
+                {kShiftEndedByOthers, lastEntry, start.id});
     else if (start.station != 0)
         endOpenShifts(start.station, true);
+}
+
+}  // namespace
+
+void posShiftHandedOver(const PosShiftStart& start) { handOver(start, QVariant(QMetaType(QMetaType::LongLong))); }
+
+void posShiftHandedOver(const PosShiftStart& start, const PosHandover& printed)
+{
+    runInTransaction([&] {
+        // What the slip counted in this drawer stays there: a till given back its shift later
+        // neither takes it nor lists it again.
+        if (start.id != 0 && !printed.drawerEntries.isEmpty()) {
+            QStringList marks;
+            QVariantList params{start.id};
+            for (qint64 id : printed.drawerEntries) {
+                marks << QStringLiteral("?");
+                params << id;
+            }
+            execSql(QStringLiteral("update jxc_crk set crk_shift=? where coalesce(crk_shift,0)=0 and id in (") + marks.join(QLatin1Char(','))
+                        + QLatin1Char(')'),
+                    params);
+        }
+        // An entry written while the slip showed is the next shift's.
+        handOver(start, printed.lastEntry);
+    });
 }
 
 PosHandover posHandover(const PosShiftStart& start, const QString& cashier, const QString& end)
@@ -85,6 +115,18 @@ PosHandover posHandover(const PosShiftStart& start, const QString& cashier, cons
     PosHandover h;
     h.start = start.time;
     h.cashier = cashier;
+    // What the slip reads ends here, by the rows' order rather than by the second: a ticket or entry
+    // written later is the next shift's.
+    h.lastTicket = getSqlValue(QStringLiteral("select coalesce(max(id),0) from jxc_posxsd")).toLongLong();
+    h.lastEntry = getSqlValue(QStringLiteral("select coalesce(max(id),0) from jxc_crk")).toLongLong();
+    QVariantList tp{cashier, start.station, start.station, h.lastTicket, end};
+    QString since = QStringLiteral("b.pos_xsrq>=?");
+    if (start.lastTicket >= 0) {
+        since = QStringLiteral("b.id>?");
+        tp << start.lastTicket;
+    } else {
+        tp << start.time;
+    }
     // The cash the back office's reports total for the same tickets.
     QSqlQuery& q = openSelect(
         QStringLiteral("select sum(case when b.gl_djh like 'XS%' then b.pos_yfje else 0 end),sum(case when b.gl_djh like 'XS%' then ")
@@ -92,9 +134,9 @@ PosHandover posHandover(const PosShiftStart& start, const QString& cashier, cons
             + QStringLiteral(" else 0 end),sum(case when b.gl_djh like 'XS%' then b.pos_czk else 0 end),"
                              "sum(case when b.gl_djh like 'XS%' then b.pos_yhk else 0 end),sum(case when b.gl_djh like 'XS%' then b.pos_djq "
                              "else 0 end),sum(case when b.gl_djh like 'XT%' then b.pos_yfje else 0 end) from jxc_posxsd b "
-                             "where b.a_name=? and (?=0 or coalesce(b.pos_station,0) in (0,?)) and b.pos_xsrq>=? and b.pos_xsrq<=? and ")
-            + posCountedTicket(),
-        {cashier, start.station, start.station, start.time, end});
+                             "where b.a_name=? and (?=0 or coalesce(b.pos_station,0) in (0,?)) and b.id<=? and b.pos_xsrq<=? and ")
+            + since + QStringLiteral(" and ") + posCountedTicket(),
+        tp);
     if (q.next()) {
         h.xsje = q.value(0).toDouble();
         h.xj = q.value(1).toDouble();
@@ -111,8 +153,32 @@ PosHandover posHandover(const PosShiftStart& start, const QString& cashier, cons
     // One naming none written while no shift of the cashier was open, or counted in a drawer whose
     // handover never printed, counts in no drawer: the handover of the cashier's first shift begun
     // after it lists it; one naming a till, the first of that till's. A shift from before shifts
-    // kept their handover reads as handed over.
-    const QString inDrawer = QStringLiteral("(c.id>? and (?=0 or ") + posEntryDrawerSql(QStringLiteral("c")) + QStringLiteral("=?))");
+    // kept their handover reads as handed over. One a printed slip counted in its drawer is that
+    // slip's alone.
+    //
+    // An earlier entry is listed only after the station's shift before this one began: that shift
+    // listed every earlier one. So the statement reads the cashier's entries of two shifts by the
+    // index, however long the history.
+    qint64 from = start.lastCashEntry;
+    if (start.station != 0)
+        from = std::min(from, getSqlValue(QStringLiteral("select coalesce(max(sh_first),0) from jxc_posshift where a_name=? and sh_station=? "
+                                                         "and (id<? or (?=0 and sh_first<?))"),
+                                          {cashier, start.station, start.id, start.id, start.lastCashEntry})
+                                  .toLongLong());
+    const QString inDrawer = QStringLiteral("(coalesce(c.crk_shift,0)<>0 or (c.id>? and (?=0 or ") + posEntryDrawerSql(QStringLiteral("c"))
+                             + QStringLiteral("=?)))");
+    const QVariantList drawerParams{start.lastCashEntry, start.station, start.station};
+    const QString listed = QStringLiteral(
+        " from jxc_crk c where c.a_name=? and c.id>? and c.id<=? and coalesce(c.crk_shift,0) in (0,?) and ((c.id>? and (?=0 or c.crk_station=? "
+        "or (coalesce(c.crk_station,0)=0 and coalesce(c.crk_till,0) in (0,?)))) or (?<>0 and c.id<=? "
+        "and coalesce(c.crk_station,0)=0 and coalesce(c.crk_till,0) in (0,?) and not exists (select 1 "
+        "from jxc_posshift s where s.a_name=c.a_name and s.id<>? and (coalesce(c.crk_till,0)=0 or "
+        "s.sh_station=c.crk_till) and ((s.sh_first<c.id and (s.sh_last is null "
+        "or (s.sh_last>=c.id and coalesce(s.sh_handed,1)=1))) or (s.sh_first>=c.id and (s.id<? or "
+        "(?=0 and s.sh_first<?)))))))");
+    const QVariantList listedParams{cashier,       from,          h.lastEntry,   start.id,      start.lastCashEntry, start.station,
+                                    start.station, start.station, start.station, start.lastCashEntry, start.station, start.id,
+                                    start.id,      start.id,      start.lastCashEntry};
     QSqlQuery& c = openSelect(QStringLiteral("select sum(case when c.crk_flag='r' and coalesce(c.crk_station,0)<>0 then c.crk_je else 0 end),"
                                              "sum(case when c.crk_flag='c' and coalesce(c.crk_station,0)<>0 then c.crk_je else 0 end),"
                                              "sum(case when c.crk_flag='r' and coalesce(c.crk_station,0)=0 then c.crk_je else 0 end),"
@@ -120,17 +186,8 @@ PosHandover posHandover(const PosShiftStart& start, const QString& cashier, cons
                                              "sum(case when c.crk_flag='r' and coalesce(c.crk_station,0)=0 and ")
                                   + inDrawer
                                   + QStringLiteral(" then c.crk_je else 0 end),sum(case when c.crk_flag='c' and coalesce(c.crk_station,0)=0 and ")
-                                  + inDrawer
-                                  + QStringLiteral(" then c.crk_je else 0 end) from jxc_crk c where c.a_name=? and ((c.id>? and (?=0 or c.crk_station=? "
-                                                   "or (coalesce(c.crk_station,0)=0 and coalesce(c.crk_till,0) in (0,?)))) or (?<>0 and c.id<=? "
-                                                   "and coalesce(c.crk_station,0)=0 and coalesce(c.crk_till,0) in (0,?) and not exists (select 1 "
-                                                   "from jxc_posshift s where s.a_name=c.a_name and s.id<>? and (coalesce(c.crk_till,0)=0 or "
-                                                   "s.sh_station=c.crk_till) and ((s.sh_first<c.id and (s.sh_last is null "
-                                                   "or (s.sh_last>=c.id and coalesce(s.sh_handed,1)=1))) or (s.sh_first>=c.id and (s.id<? or "
-                                                   "(?=0 and s.sh_first<?)))))))"),
-                              {start.lastCashEntry, start.station, start.station, start.lastCashEntry, start.station, start.station, cashier,
-                               start.lastCashEntry, start.station, start.station, start.station, start.station, start.lastCashEntry,
-                               start.station, start.id, start.id, start.id, start.lastCashEntry});
+                                  + inDrawer + QStringLiteral(" then c.crk_je else 0 end)") + listed,
+                              drawerParams + drawerParams + listedParams);
     if (c.next()) {
         h.rkje = c.value(0).toDouble();
         h.ckje = c.value(1).toDouble();
@@ -140,6 +197,11 @@ PosHandover posHandover(const PosShiftStart& start, const QString& cashier, cons
         h.htckDrawer = c.value(5).toDouble();
     }
     c.finish();
+    QSqlQuery& ids = openSelect(QStringLiteral("select c.id") + listed + QStringLiteral(" and coalesce(c.crk_station,0)=0 and ") + inDrawer,
+                                listedParams + drawerParams);
+    while (ids.next())
+        h.drawerEntries << ids.value(0).toLongLong();
+    ids.finish();
     return h;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QString>
 
 class Report;
@@ -14,6 +15,9 @@ struct PosShiftStart {
     qint64 lastCashEntry = 0;
     int station = 0;  // 0: the cashier's rows of every station
     qint64 id = 0;    // its jxc_posshift row; 0: none
+    // The last ticket written before it: its tickets are the later ones, however many share the
+    // second it began in; -1: unknown, its tickets counted from `time`.
+    qint64 lastTicket = -1;
 };
 // Begins the logged-in cashier's shift at this station now, recorded in jxc_posshift; a shift the
 // station left open ends where it begins.
@@ -24,9 +28,13 @@ PosShiftStart posShiftStartNow();
 PosShiftStart posShiftStartAgain();
 // The shift ends without its handover (the till closes); nothing for a shift of every station.
 void posShiftEnd(const PosShiftStart& start);
+struct PosHandover;
 // The shift ends with its handover "交班小票", which listed its entries: that shift is marked
-// handed over, also when another program took it for ended meanwhile.
+// handed over, also when another program took it for ended meanwhile. Given the slip it printed,
+// it ends after the entries the slip read, and the back office's entries the slip counted in its
+// drawer stay in it (jxc_crk.crk_shift), whatever a till given back its shift later makes of them.
 void posShiftHandedOver(const PosShiftStart& start);
+void posShiftHandedOver(const PosShiftStart& start, const PosHandover& printed);
 
 // The cashier's sums over the shift up to `end` at the shift's station. Sales are the cashier's
 // paid sale tickets (held sales left out); returns the cashier's return tickets, stored negative.
@@ -49,6 +57,10 @@ struct PosHandover {
     double rkje = 0, ckje = 0;  // 入款金额, 已出款额: this till's entries
     double htrk = 0, htck = 0;  // 后台录入 入款, 出款: the back office's listed here
     double htrkDrawer = 0, htckDrawer = 0;  // the part of them in this drawer
+    // What the slip read: the last ticket and cash entry, and the back office's entries it counted
+    // in this drawer.
+    qint64 lastTicket = 0, lastEntry = 0;
+    QList<qint64> drawerEntries;
     // 应出款额: the cash the drawer holds: cash in, returns (refunded in cash) and the cash kept from
     // sales, less what was taken out. Card, bank card and voucher parts never reach the drawer.
     double ycke() const { return rkje + thje + xj - ckje + htrkDrawer - htckDrawer; }

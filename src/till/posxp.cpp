@@ -79,8 +79,9 @@ bool fillReceipt(Report& report, const QString& djh, QString* error)
         }
         q.finish();
     }
+    // The cut is the header's 抹零 on paper; the copy's 优惠商品 line states it for the reports.
     QSqlQuery& lines = openSelect(QStringLiteral("select a.*,b.g_name from jxc_posxssp a left join jxc_goods b on a.g_sn=b.g_sn "
-                                                 "where a.gl_djh=? order by a.id"),
+                                                 "where a.gl_djh=? and a.g_sn<>'00000000' order by a.id"),
                                   {djh});
     report.data = ReportData::fromQuery(lines);
     lines.finish();

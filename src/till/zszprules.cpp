@@ -23,7 +23,7 @@ struct Refused {
 
 QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
-const QString kSaleTicket = QStringLiteral("gl_djh like 'XS%' and coalesce(pos_note,'')<>'gd'");
+const QString kSaleTicket = QStringLiteral("gl_djh like 'XS%' and coalesce(pos_note,'')<>'gd' and ") + tillTicketStands();
 
 const QString kReturnedText = QStringLiteral("该销售单据商品已全部退货，不能赠送赠品！");
 

@@ -110,6 +110,10 @@ void show(const Step& s, std::ostream& os)
             os << ": the till's clock far behind the back office's, the back office's 出款 " << s.percent << " meanwhile";
             break;
         case DrawerMode::Handover: os << ": 交班"; break;
+        case DrawerMode::SecondTill:
+            os << ": a second till of the login at work, the till held up, the back office's 出款 " << s.percent
+               << " meanwhile, the second's 交班, the till beating again";
+            break;
         }
         break;
     case StepKind::Tender:

@@ -51,8 +51,9 @@ enum class Edit { QtyUp, QtyDown, Price, Delete, Add, Unchanged };
 enum class TillMode { OneBox, OneBoxLowered, Rest };
 // The drawer's steps: the till's own 出款, the back office's 出款 for the cashier naming the till or
 // none, the till's beat held past the stale time or stamped by a clock far behind while the back
-// office writes an 出款, and the handover.
-enum class DrawerMode { TillOut, BackOffice, BackOfficeNamed, Held, ClockBehind, Handover };
+// office writes an 出款, and the handover; a second till of the login at work while the till is
+// held up, whose 交班 prints the back office's 出款 before the till beats again.
+enum class DrawerMode { TillOut, BackOffice, BackOfficeNamed, Held, ClockBehind, Handover, SecondTill };
 // The stock steps: a loss, an overflow, a transfer, a stocktake of one batch, a split of one goods
 // into another or a bundle of one into another saved (approved at once when the step says
 // so), or an earlier one of them approved while pending or taken back while approved.
@@ -169,6 +170,9 @@ struct Doc {
     bool member = false;
     bool touched = false;  // lines changed since it was taken back
     bool tillWritten = false;
+    // A till document: what changed hands at the counter (a ticket's paid, a return's refund
+    // negative), whatever the back office does with the document afterwards.
+    double tillTook = 0;
     bool tillKnows = false;  // a ticket the till can still find to take goods back
     bool tookLast = false;   // a till return that took every box its source had left
     bool whole = false;        // a return made by 整单退货
@@ -199,6 +203,8 @@ struct Model {
     bool shiftOpen = false;
     double drawerEntries = 0;
     size_t shiftFirstDoc = 0;  // the first document the till wrote in its shift
+    // What the till's tickets and returns left in the drawer since its shift began: every tender is cash.
+    double drawerTill = 0;
     std::vector<std::string> log;  // what the steps did, as the failure shows it
     std::vector<StockDoc> stockDocs;
     // The member desk: what it moved of each card's stored value (the sequence's card, the second)

@@ -352,6 +352,22 @@ void statisticsNet(const Model& m, const Entities& e)
     }
 }
 
+// The till's own copy of a ticket or return, which its reports (收款统计, 商品统计, 收银员日结) and the
+// 交班 slip read, holds what changed hands at the counter, whatever the back office did with the
+// document since: its header and its lines both.
+void tillCopyIsWhatChangedHands(const Model& m)
+{
+    for (const Doc& d : m.docs) {
+        if (!d.tillWritten)
+            continue;
+        const QVariantList n{d.number};
+        expectNear("tillCopyIsWhatChangedHands", name(d) + ": the till's ticket row (pos_yfje)", d.tillTook,
+                   value(QStringLiteral("select coalesce(sum(pos_yfje),0) from jxc_posxsd where gl_djh=?"), n));
+        expectNear("tillCopyIsWhatChangedHands", name(d) + ": the till's lines (pos_zje)", d.tillTook,
+                   value(QStringLiteral("select coalesce(sum(pos_zje),0) from jxc_posxssp where gl_djh=?"), n));
+    }
+}
+
 }  // namespace
 
 Broken::Broken(const std::string& l, const std::string& what, double expected, double actual)
@@ -418,6 +434,7 @@ void checkLaws(const Model& m, const Entities& e, const Books& opening)
     nothingForNothing(m);
     memberCard(m, opening, now);
     statisticsNet(m, e);
+    tillCopyIsWhatChangedHands(m);
 }
 
 void noDeadEnd(const std::string& step, bool allowed, const QString& refusal)
@@ -468,8 +485,6 @@ void lineDeletionRemovesThatLine(const std::string& doc, int before, bool exists
 
 void drawerHoldsItsEntries(double expected, double onTheSlip)
 {
-    // Tickets are left out: a slip counts them by the second they were sold, and a sequence sells
-    // many in the second of its handover.
     expectNear("drawerHoldsItsEntries", "交班: the cash entries in the till's drawer", expected, onTheSlip);
 }
 
@@ -498,6 +513,26 @@ void noReturnLineLeftWithoutItsDocument(double lines)
 {
     expectNear("noReturnLineLeftWithoutItsDocument", "the till started again: return lines its killed session left without a header", 0,
                lines, 1e-6);
+}
+
+void printedEntryListedOnce(double listedBefore, double listedAfter)
+{
+    expectNear("printedEntryListedOnce", "the till's 交班小票: 后台录入 出款 listed, an 出款 another till's printed slip counted since", listedBefore,
+               listedAfter);
+}
+
+void entryNamesTheDrawerThatCountedIt(const QString& expected, const QString& listed)
+{
+    if (listed != expected)
+        throw Broken("entryNamesTheDrawerThatCountedIt", "the 入款/出款 list's 收银台 of the 出款 the second till's slip counted (listed " +
+                                                             (listed.isEmpty() ? std::string("none") : listed.toStdString()) + ")",
+                     expected.toDouble(), listed.toDouble());
+}
+
+void drawerHoldsWhatChangedHands(double expected, double onTheSlip)
+{
+    // A sequence sells many tickets in the second its shift begins or is handed over.
+    expectNear("drawerHoldsWhatChangedHands", "交班: 应出款额, the cash the till took since its shift began", expected, onTheSlip);
 }
 
 void reversalRestores(const std::string& doc, const std::map<std::string, double>& before, const std::map<std::string, double>& after)

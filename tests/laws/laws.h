@@ -59,6 +59,12 @@ void shiftSlipHoldsItsTickets(double took, double onTheSlip, double sameSecond);
 void restartedTillAsksItsLines(double expected, double asked);
 void restartedTicketCreditsTheCard(double expectedVisits, double visits);
 void noReturnLineLeftWithoutItsDocument(double lines);
+// What a printed 交班小票 counted is listed on no other slip and named by the 入款/出款 list as the
+// drawer of the till that printed it.
+void printedEntryListedOnce(double listedBefore, double listedAfter);
+void entryNamesTheDrawerThatCountedIt(const QString& expected, const QString& listed);
+// At 交班: 应出款额 against the cash the till took since its shift began, entries included.
+void drawerHoldsWhatChangedHands(double expected, double onTheSlip);
 void reversalRestores(const std::string& doc, const std::map<std::string, double>& before, const std::map<std::string, double>& after);
 
 // The per-document figures the reversal law compares: its cash, its partner ledger, its goods

@@ -87,8 +87,11 @@ void Counter::bookTicket(Doc d, const PosPayment& p, double received)
     d.number = r.djh;
     d.partner = getSqlValue(QStringLiteral("select kh_sn from jxc_lsxsd where gl_djh=?"), {d.number});
     d.approved = true;
-    d.paid = d.due = received;
+    d.paid = d.due = d.tillTook = received;
     d.cut = d.linesTotal() - received;
+    // The drawer holds the cash part: a bank card or the member's stored value paid the rest.
+    if (m_model.shiftOpen)
+        m_model.drawerTill += received - p.czk - p.yhk - (p.zffs == kTenderBank ? received : 0);
     for (const Line& l : d.lines)
         if (value(QStringLiteral("select count(*) from jxc_lsxssp where id=? and gl_djh=?"), {l.id, d.number}) != 1)
             throw Stuck("the ticket's line " + std::to_string(l.id) + " is not under its number after payment");
@@ -114,8 +117,8 @@ void Counter::tillReturn(const Step& s)
         left.push_back(src.lines[i].qty - m_model.returned(si, i));
         anyLeft = anyLeft || left.back() > 1e-9;
     }
-    // A ticket taken back in the back office is a back-office sale from then on: its 取消审核
-    // removes the till's ticket, so the till no longer finds it (the back office returns it).
+    // A ticket taken back in the back office is a back-office sale from then on: the till no
+    // longer finds it (the back office returns it), though its rows stay what the counter took.
     const bool allowed = src.approved && anyLeft && src.tillKnows;
     const std::string what = "the till's return of " + src.number.toStdString();
     note("   of ticket " + src.number.toStdString());
@@ -186,7 +189,10 @@ void Counter::tillReturn(const Step& s)
     d.tillWritten = true;
     d.member = false;
     d.paid = d.due = refund;
+    d.tillTook = -refund;
     d.lowering = lowering;
+    if (m_model.shiftOpen)
+        m_model.drawerTill -= refund;
     takeReturnLines(d, src, 0, -1, 0, what);
     if (s.till == TillMode::OneBoxLowered && d.lines.size() == 1)
         d.lines.front().offered = proposed.toDouble() / d.lines.front().qty;
@@ -222,7 +228,7 @@ void Counter::drawer(const Step& s)
         tillBeats(0, 1);
         m_shift = posShiftStartNow();
         m_model.shiftOpen = true;
-        m_model.drawerEntries = 0;
+        m_model.drawerEntries = m_model.drawerTill = 0;
         m_model.shiftFirstDoc = m_model.docs.size();
         note("   the till begins its shift");
     }
@@ -265,16 +271,56 @@ void Counter::drawer(const Step& s)
         backOfficeOut(0);
         tillBeats(-(stale + 5), 1);
         break;
+    case DrawerMode::SecondTill: {
+        // A second till of the login begins its shift on the next station and beats; the till is
+        // held up past the stale time meanwhile.
+        const int first = stationMark(), second = first + 1;
+        const QString end = QDateTime::currentDateTime().addSecs(1).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        const double listedBefore = posHandover(m_shift, adminName, end).htck;
+        execSql(QStringLiteral("delete from jxc_station where st_program='tillvel' and st_mark=?"), {second});
+        execSql(QStringLiteral("insert into jxc_station (st_mark,st_program,st_token,st_machine,st_boot,st_host,st_pid,st_seen) "
+                               "values (?,'tillvel','till-2','test','test','test',0,")
+                    + SqlDialect::nowSecondsSql(dm()->engine()) + QLatin1Char(')'),
+                {second});
+        setStationMark(second);
+        const PosShiftStart other = posShiftStartNow();
+        setStationMark(first);
+        posCashierTills(adminName, QDate::currentDate());
+        watchMs() += (stale + 5) * 1000LL;
+        tillBeats(-(stale + 5), 0);
+        execSql(QStringLiteral("update jxc_station set st_beats=coalesce(st_beats,0)+1 where st_program='tillvel' and st_mark=?"), {second});
+        const PosCrkResult r = savePosCrk(QStringLiteral("c"), {}, amount, adminName, 0);
+        noDeadEnd("the back office's 出款", true, r.refusal);
+        // The one till at work took it out of its drawer: its slip prints it, and it closes.
+        setStationMark(second);
+        const PosHandover h = posHandover(other, adminName, end);
+        drawerHoldsItsEntries(-s.percent, h.rkje - h.ckje + h.htrkDrawer - h.htckDrawer);
+        posShiftHandedOver(other, h);
+        setStationMark(first);
+        execSql(QStringLiteral("delete from jxc_station where st_program='tillvel' and st_mark=?"), {second});
+        // The till beats again and keeps its shift; the 出款 stays where the slip counted it.
+        watchMs() += 5000;
+        tillBeats(0, 1);
+        posCashierTills(adminName, QDate::currentDate());
+        const PagedSelect listed = posCrkQuery(QDate::currentDate(), QDate::currentDate(), adminName);
+        QSqlQuery& q = openSelect(listed.select + listed.where + QStringLiteral(" and gl_djh=?"), listed.params + QVariantList{r.djh});
+        const QString at = q.next() ? q.value(QStringLiteral("syt")).toString() : QStringLiteral("?");
+        q.finish();
+        printedEntryListedOnce(listedBefore, posHandover(m_shift, adminName, end).htck);
+        entryNamesTheDrawerThatCountedIt(QString::number(second), at);
+        break;
+    }
     case DrawerMode::Handover: {
         tillBeats(0, 1);
         const PosHandover h =
             posHandover(m_shift, adminName, QDateTime::currentDateTime().addSecs(1).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
         drawerHoldsItsEntries(m_model.drawerEntries, h.rkje - h.ckje + h.htrkDrawer - h.htckDrawer);
         slipHoldsTheShiftsTickets(m_model, m_shift, h);
-        posShiftHandedOver(m_shift);
-        note("   handed over: entries " + money(m_model.drawerEntries));
+        drawerHoldsWhatChangedHands(m_model.drawerEntries + m_model.drawerTill, h.ycke());
+        posShiftHandedOver(m_shift, h);
+        note("   handed over: entries " + money(m_model.drawerEntries) + ", tickets and returns " + money(m_model.drawerTill));
         m_shift = posShiftStartNow();
-        m_model.drawerEntries = 0;
+        m_model.drawerEntries = m_model.drawerTill = 0;
         m_model.shiftFirstDoc = m_model.docs.size();
         return;
     }
@@ -405,6 +451,9 @@ void Counter::restart(const Step& s)
     open.cut = open.linesTotal() - open.paid;
     // A member with stored value is paid from the card first, as the payment window proposes it.
     open.storedPaid = before.stored[0] - after.stored[0];
+    open.tillTook = open.paid;
+    if (m_model.shiftOpen)
+        m_model.drawerTill += open.paid - open.storedPaid;
     note("   started again, paid " + asked.toStdString() + " as asked: ticket " + paidAs.toStdString()
          + (open.storedPaid > 0 ? ", " + money(open.storedPaid) + " of it from the card" : ""));
     m_model.docs.push_back(open);

@@ -96,7 +96,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
             break;
         case StepKind::Drawer:
             s.drawer = *rc::gen::element(DrawerMode::TillOut, DrawerMode::BackOffice, DrawerMode::BackOfficeNamed, DrawerMode::Held,
-                                         DrawerMode::ClockBehind, DrawerMode::Handover);
+                                         DrawerMode::ClockBehind, DrawerMode::Handover, DrawerMode::SecondTill);
             s.percent = *rc::gen::inRange(1, 100);
             break;
         case StepKind::Tender:
@@ -496,6 +496,15 @@ Step priceTo(int percent, int line)
     return s;
 }
 
+Step drawerStep(DrawerMode mode, int amount)
+{
+    Step s;
+    s.kind = StepKind::Drawer;
+    s.drawer = mode;
+    s.percent = amount;
+    return s;
+}
+
 struct Shrunk {
     const char* fault;
     Sequence seq;
@@ -563,6 +572,17 @@ std::vector<Shrunk> shrunkSequences()
          {0, false, {orderAtAPart({{0, 1, 500}}, 10), priceTo(30, 0), approvalBy(Approval::AsShown)}}},
         {"a sales order saved at 0.50 of 5.00 按实付款结算 and a box added was approved at 0.50, 17.00 let go instead of 4.50",
          {0, false, {orderAtAPart({{0, 1, 500}}, 10), goodsAdded(0), approvalBy(Approval::AsShown)}}},
+        {"the till's copy of a ticket cut to the yuan held its goods at 12.50 where the counter took 12.00",
+         {0, false, {ticketOf({{0, 1}}, false, true)}}},
+        {"the till's copy of a return lowered to 6.25 paid out the proposed 12.50",
+         {2, false, {ticketOf({{0, 1}}, false, false), tillReturnOf(TillMode::OneBoxLowered)}}},
+        {"a ticket taken back in the back office, then its one line deleted, left the till's reports and slip without it",
+         {2, false, {ticketOf({{0, 1}}, false, false), unapproval(), lineEditOf(Edit::Delete, 0)}}},
+        {"a ticket sold in the second the till's shift began was on that shift's slip too: 应出款额 7.50 for a drawer of -5.00",
+         {2, false, {ticketOf({{0, 1}}, false, false), drawerStep(DrawerMode::TillOut, 5), drawerStep(DrawerMode::Handover, 0)}}},
+        {"an 出款 the second till's printed slip counted, the till held up meanwhile beating again: the 入款/出款 list named no till and "
+         "the till's slip listed it again",
+         {0, false, {drawerStep(DrawerMode::SecondTill, 1)}}},
     };
 }
 

@@ -246,8 +246,9 @@ TEST_F(XsdjcxTest, ApprovedAndUnapprovedEveryTableAsBefore)
          },
          [&, this] {
              EXPECT_EQ(member(), memberBefore);
-             EXPECT_EQ(count(QStringLiteral("jxc_posxsd"), QStringLiteral("gl_djh='XS1'")), 0);
-             EXPECT_EQ(count(QStringLiteral("jxc_posxssp"), QStringLiteral("gl_djh='XS1'")), 0);
+             // The till's rows stay what the counter took, no longer the till's document.
+             EXPECT_EQ(count(QStringLiteral("jxc_posxsd"), QStringLiteral("gl_djh='XS1' and pos_qxsh=1")), 1);
+             EXPECT_EQ(count(QStringLiteral("jxc_posxssp"), QStringLiteral("gl_djh='XS1'")), 1);
              // A pending back-office sale now.
              EXPECT_EQ(getSqlValue(QStringLiteral("select ls_dhbz from jxc_lsxsd where gl_djh='XS1'")), QStringLiteral("0"));
          }},

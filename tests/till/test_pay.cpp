@@ -155,7 +155,9 @@ TEST_F(TillPayTest, AMemberSalePaidSplitWithRoundingOffIsBookedEverywhere)
     EXPECT_NEAR(t.value(17).toDouble(), 3.8, 1e-9);
     t.finish();
 
-    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_posxssp where gl_djh=?"), {djh}), 3);
+    // The till's copy: the three goods as the receipt shows them and the 抹零 beside them, so it comes to what was paid.
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_posxssp where gl_djh=? and g_sn<>'00000000'"), {djh}), 3);
+    EXPECT_NEAR(getSqlValue(QStringLiteral("select sum(pos_zje) from jxc_posxssp where gl_djh=?"), {djh}).toDouble(), 30, 1e-9);
     QSqlQuery& h = openSelect(QStringLiteral("select ls_yfje,ls_sfje,ls_yhje,ls_status,ls_kmmc,hy_sn from jxc_lsxsd where gl_djh=?"), {djh});
     ASSERT_TRUE(h.next());
     EXPECT_NEAR(h.value(0).toDouble(), 30.42, 1e-9);

@@ -174,7 +174,9 @@ TEST_F(TillReturnTest, PartOfAMemberSaleIsReturnedAfterAuthorisation)
     EXPECT_LT(t.value(11).toDouble(), 0);
     t.finish();
     EXPECT_NEAR(value(QStringLiteral("select sum(pos_sl) from jxc_posxssp where gl_djh=?"), {posted}), -3, 1e-9);
-    EXPECT_NEAR(value(QStringLiteral("select sum(pos_zje) from jxc_posxssp where gl_djh=?"), {posted}), -27.09, 1e-6);
+    // The till's copy pays out the refund: the goods at −27.09 and the ticket's rounding beside them.
+    EXPECT_NEAR(value(QStringLiteral("select sum(pos_zje) from jxc_posxssp where gl_djh=? and g_sn<>'00000000'"), {posted}), -27.09, 1e-6);
+    EXPECT_NEAR(value(QStringLiteral("select sum(pos_zje) from jxc_posxssp where gl_djh=?"), {posted}), -27, 1e-6);
     QSqlQuery& d = openSelect(QStringLiteral("select th_yfje,th_sfje,th_status,th_checker,th_kmmc,th_jsfs,hy_sn from jxc_xsthd where gl_djh=?"),
                               {posted});
     ASSERT_TRUE(d.next());

@@ -8,6 +8,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/doc/approval.h"
+#include "core/doc/dockinds.h"
+#include "sales/salesrules.h"
+#include "sales/xsthrules.h"
 #include "members/posreportrules.h"
 #include "core/db/stationhold.h"
 #include "platform/sqldialect_runtime.h"
@@ -152,6 +156,78 @@ TEST_F(TillShiftTest, TheHandoverSumsTheCashiersShift)
 
 // One till: the manager's 出款 and 入款 recorded in the back office for the cashier went through its
 // drawer, so 应出款额 is what the drawer holds; they are still listed as 后台录入.
+// What the back office does with a till document after the counter took it (taken back and
+// approved unchanged, a line changed, deleted) moves none of the till's figures: the slip's
+// 应出款额 stays the drawer, and the takings, goods statistics and day-end agree with it, a
+// cashier's lowering of a refund included.
+TEST_F(TillShiftTest, ABackOfficeChangeOfATillDocumentLeavesTheDrawer)
+{
+    enum class Doc { Ticket, Return, LoweredReturn };
+    enum class Change { Unchanged, LineChanged, Deleted };
+    for (const Doc doc : {Doc::Ticket, Doc::Return, Doc::LoweredReturn})
+        for (const Change change : {Change::Unchanged, Change::LineChanged, Change::Deleted}) {
+            SCOPED_TRACE(int(doc) * 10 + int(change));
+            for (const char* t : {"jxc_posxsd", "jxc_posxssp", "jxc_rjd", "jxc_rjsp"})
+                execSql(QStringLiteral("delete from ") + QLatin1String(t));
+            const PosShiftStart shift = posShiftStartNow();
+            // 12.50 + 8.80 in cash.
+            const QString ticket = sell({{QStringLiteral("6901001"), 1}, {QStringLiteral("6901002"), 1}});
+            double drawer = 21.3;
+            QString target = ticket;
+            if (doc != Doc::Ticket) {
+                QString no = newReturnNumber(tillMark);
+                ASSERT_EQ(copyReturnLines(no, findReturnSale(ticket), tillMark), 2);
+                const QString proposed = proposedRefund(no, tillMark);
+                const double refund = proposed.toDouble() - (doc == Doc::LoweredReturn ? 3.8 : 0);
+                const PosReturnResult r = postPosReturn(no, findReturnSale(ticket), QString::number(refund, 'f', 2), tillMark);
+                ASSERT_EQ(r.refusal, QString());
+                target = r.djh;
+                drawer -= refund;
+            }
+            const DocKind& kind = doc == Doc::Ticket ? spxsKind() : xsthKind();
+            ASSERT_EQ(unapproveDocument(kind, target, {.answeredAll = true}).result, DocResult::Done);
+            const QString lines = doc == Doc::Ticket ? QStringLiteral("select id from jxc_lsxssp where gl_djh=? and g_sn<>'00000000' order by id")
+                                                     : QStringLiteral("select id from jxc_xsthsp where gl_djh=? and g_sn<>'00000000' order by id");
+            QList<qint64> ids;
+            QSqlQuery& q = openSelect(lines, {target});
+            while (q.next())
+                ids << q.value(0).toLongLong();
+            q.finish();
+            ASSERT_EQ(ids.size(), 2);
+            const auto dropLine = [&](qint64 id) {
+                doc == Doc::Ticket ? deleteSalePendingLine(id, target) : deleteXsthPendingLine(id, target);
+            };
+            if (change != Change::Unchanged)
+                dropLine(ids.takeFirst());
+            if (change == Change::Deleted)
+                dropLine(ids.takeFirst());
+            if (change != Change::Deleted)
+                EXPECT_EQ(approveAllDocuments(kind, {target}, [](const QString&) { return true; }).approved, 1);
+            else
+                EXPECT_EQ(count(QStringLiteral("select count(*) from ") + kind.header + QStringLiteral(" where ") + kind.number + QStringLiteral("=?"),
+                                {target}),
+                          0);
+
+            const PosHandover h = posHandover(shift, QStringLiteral("admin"), moment(60));
+            EXPECT_NEAR(h.ycke(), drawer, 1e-6) << "应出款额";
+            const auto sum = [](const PagedSelect& s, const char* column) {
+                QSqlQuery& r = openSelect(QStringLiteral("select coalesce(sum(%1),0) from (").arg(QLatin1String(column)) + s.select + s.where
+                                              + QStringLiteral(") t"),
+                                          s.params);
+                r.next();
+                const double v = r.value(0).toDouble();
+                r.finish();
+                return v;
+            };
+            EXPECT_NEAR(sum(posSytjQuery(moment(-60), moment(60), QStringLiteral("admin")), "yfje"), drawer, 1e-6) << "收款统计";
+            EXPECT_NEAR(sum(posTjQuery(QDate::currentDate(), QDate::currentDate(), {}), "zje"), drawer, 1e-6) << "商品统计";
+            const PosRjResult rj = postPosRj({});
+            ASSERT_EQ(rj.refusal, QString());
+            EXPECT_NEAR(getSqlValue(QStringLiteral("select rj_je from jxc_rjd where gl_djh=?"), {rj.djh}).toDouble(), drawer, 1e-6) << "收银员日结";
+            posShiftHandedOver(shift);
+        }
+}
+
 TEST_F(TillShiftTest, TheBackOfficesEntriesCountInTheDrawerOfTheCashiersOnlyTill)
 {
     const PosShiftStart start = posShiftStartNow();
@@ -217,6 +293,8 @@ TEST_F(TillShiftTest, TheHandoverEndsTheShiftThroughTheScreensCloseQuestions)
         EXPECT_FALSE(hb->chkPrint->isChecked());
         QTest::keyClick(hb, Qt::Key_F2);
         EXPECT_TRUE(hb->chkPrint->isChecked());
+        // Taken out while the slip shows: not on it, so the next shift's.
+        ASSERT_EQ(savePosCrk(QStringLiteral("c"), {}, QStringLiteral("7"), QStringLiteral("admin")).refusal, QString());
         QTest::keyClick(hb, Qt::Key_F5);
     };
     prompt->answers = {Prompt::Answer::No};
@@ -248,7 +326,9 @@ TEST_F(TillShiftTest, TheHandoverEndsTheShiftThroughTheScreensCloseQuestions)
     EXPECT_GT(s.shift().lastCashEntry, before.lastCashEntry);
     const PosHandover next = posHandover(s.shift(), QStringLiteral("admin"), moment(60));
     EXPECT_NEAR(next.rkje, 0, 1e-9);
-    EXPECT_NEAR(next.htck, 0, 1e-9);
+    EXPECT_NEAR(next.htck, 7, 1e-9);
+    // The printed slip's 出款 stays in its drawer.
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_crk where crk_je=40 and crk_shift=?"), {before.id}), 1);
 
     // Handed over and answered Yes: the program ends, logged.
     s.runModal = [&](QDialog& d) {

@@ -522,3 +522,70 @@ TEST_F(OneLoginTwoTillsTest, AGoneTillsShiftTakesNoBackOfficeEntry)
 }
 
 }  // namespace
+
+namespace {
+
+// The 收银台 the 入款/出款 list names for the newest entry.
+QString listedAt()
+{
+    const PagedSelect listed = posCrkQuery(QDate::currentDate(), QDate::currentDate(), QStringLiteral("admin"));
+    QSqlQuery& q = openSelect(listed.select + listed.where + QStringLiteral(" order by ") + listed.orderBy, listed.params);
+    const QString at = q.next() ? q.value(QStringLiteral("syt")).toString() : QStringLiteral("(none)");
+    q.finish();
+    return at;
+}
+
+// What a printed slip counted in its drawer stays there: the first till, held up past the stale
+// time while the back office took 30 out naming no till, beats again after the second till's slip
+// counted it; neither the 入款/出款 list nor the first till's slip moves it. And the list names a
+// till only while a slip counts the entry there: the till whose shift it was in is killed, and the
+// list names none, as the next slip lists it in no drawer.
+TEST_F(OneLoginTwoTillsTest, APrintedSlipKeepsTheEntriesItCounted)
+{
+    const QString end = QDateTime::currentDateTime().addSecs(60).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    qint64 clockMs = 0;
+    StationHold::setWatchClock([&] { return clockMs; });
+    const auto beat = [](int station) {
+        execSql(QStringLiteral("update jxc_station set st_beats=coalesce(st_beats,0)+1 where st_program='tillvel' and st_mark=?"), {station});
+    };
+    on(one);
+    on(two);
+    use(one);
+    StationHold::runningMarks(QStringLiteral("tillvel"));
+    clockMs += (StationHold::staleSeconds() + 60) * 1000;
+    beat(2);
+    ASSERT_EQ(savePosCrk(QStringLiteral("c"), {}, QStringLiteral("30"), QStringLiteral("admin")).refusal, QString());
+    EXPECT_EQ(listedAt(), QStringLiteral("2"));
+    const PosHandover second = posHandover(on(two).shift(), QStringLiteral("admin"), end);
+    EXPECT_NEAR(second.ycke(), -30, 1e-6);
+    posShiftHandedOver(on(two).shift(), second);
+
+    beat(1);
+    clockMs += 5000;
+    use(one);
+    posCashierTills(QStringLiteral("admin"), QDate::currentDate());
+    EXPECT_EQ(listedAt(), QStringLiteral("2"));
+    const PosHandover first = posHandover(on(one).shift(), QStringLiteral("admin"), end);
+    EXPECT_NEAR(first.htck, 0, 1e-6);
+    EXPECT_NEAR(first.ycke(), 0, 1e-6);
+
+    // Till 1 alone at work takes the next 出款; killed, its drawer's slip never prints.
+    posShiftHandedOver(on(one).shift(), first);
+    two.form.reset();
+    execSql(QStringLiteral("delete from jxc_station where st_program='tillvel' and st_mark=2"));
+    use(one);
+    posShiftStartNow();
+    ASSERT_EQ(savePosCrk(QStringLiteral("c"), {}, QStringLiteral("20"), QStringLiteral("admin")).refusal, QString());
+    EXPECT_EQ(listedAt(), QStringLiteral("1"));
+    execSql(QStringLiteral("delete from jxc_station where st_program='tillvel' and st_mark=1"));
+    posCashierTills(QStringLiteral("admin"), QDate::currentDate());
+    EXPECT_EQ(listedAt(), QString());
+    holdTill(1);
+    use(one);
+    const PosHandover next = posHandover(posShiftStartNow(), QStringLiteral("admin"), end);
+    EXPECT_NEAR(next.htck, 20, 1e-6);
+    EXPECT_NEAR(next.htckDrawer, 0, 1e-6);
+    StationHold::setWatchClock({});
+}
+
+}  // namespace

@@ -119,6 +119,9 @@ void upgradeShapes(const Progress& progress)
                                         std::pair{QStringLiteral("jxc_zszp"), QStringLiteral("pos_mark")},
                                         std::pair{QStringLiteral("jxc_dhzp"), QStringLiteral("pos_mark")},
                                         std::pair{QStringLiteral("jxc_posxsd"), QStringLiteral("pos_station")},
+                                        std::pair{QStringLiteral("jxc_posxsd"), QStringLiteral("pos_qxsh")},
+                                        std::pair{QStringLiteral("jxc_crk"), QStringLiteral("crk_shift")},
+                                        std::pair{QStringLiteral("jxc_posshift"), QStringLiteral("sh_tfirst")},
                                         std::pair{QStringLiteral("jxc_crk"), QStringLiteral("crk_station")},
                                         std::pair{QStringLiteral("jxc_crk"), QStringLiteral("crk_till")},
                                         std::pair{QStringLiteral("jxc_lsxssp"), QStringLiteral("ls_hybh")}})

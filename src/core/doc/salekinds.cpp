@@ -51,6 +51,8 @@ QString tillReturnLine(const QString& alias)
     return QStringLiteral("coalesce(%1pos_mark,0)<0").arg(alias);
 }
 
+QString tillTicketStands(const QString& alias) { return QStringLiteral("coalesce(%1pos_qxsh,0)=0").arg(alias); }
+
 
 const DocKind& spxsKind()
 {

@@ -22,3 +22,8 @@ QString tillOwnLine(const QString& alias = {});
 // return entry, whose whole return names the sale's lines as the till's lines do, leaves it empty,
 // so neither program takes the other's lines (DocKind::ownLines).
 QString tillReturnLine(const QString& alias = {});
+
+// A till's ticket or return (jxc_posxsd) the back office has not taken back: 取消审核 keeps the
+// till's rows as the counter took them, for its reports and slips, but the document is the back
+// office's from then on, and nothing reads it as a till's any more.
+QString tillTicketStands(const QString& alias = {});

@@ -10,6 +10,7 @@
 
 #include "core/ui/combos.h"
 #include "core/db/dcomm.h"
+#include "core/doc/tilllines.h"
 #include "core/ledger/posting.h"
 #include "core/ledger/salereturns.h"
 #include "core/sysvars.h"
@@ -284,7 +285,9 @@ QString returnedTicket(const QString& returnDjh)
     const QString sale = returnSourceOfLines(xsthKind(), returnDjh, spxsKind());
     if (sale.isEmpty())
         return {};
-    return getSqlVariant(QStringLiteral("select 1 from jxc_posxsd where gl_djh=? and coalesce(hy_sn,'')<>''"), {sale}).isValid() ? sale : QString();
+    return getSqlVariant(QStringLiteral("select 1 from jxc_posxsd where gl_djh=? and coalesce(hy_sn,'')<>'' and ") + tillTicketStands(), {sale}).isValid()
+               ? sale
+               : QString();
 }
 
 // What the returns of the ticket other than `returnDjh` took back of its member, approved ones

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/db/dcomm.h"
+#include "core/doc/tilllines.h"
 #include "core/doc/approval.h"
 #include "core/doc/dockinds.h"
 #include "core/doc/docsource.h"
@@ -360,7 +361,7 @@ ReturnRefundRule saleRefundRule(const QString& saleDjh, const QString& returnDjh
                                        {returnDjh, saleDjh})
                                .toDouble();
     const double left = roundStored(saleRefundLeft(saleDjh) + offered);
-    const bool ticket = getSqlVariant(QStringLiteral("select 1 from jxc_posxsd where gl_djh=?"), {saleDjh}).isValid();
+    const bool ticket = getSqlVariant(QStringLiteral("select 1 from jxc_posxsd where gl_djh=? and ") + tillTicketStands(), {saleDjh}).isValid();
     return ReturnRefundRule{spxsKind(), xsthKind(), QStringLiteral("ls_sl"),
                             [](const QString& l) { return restOf(l, QStringLiteral("?")); }, refundPlaces(ticket),
                             std::max(0.0, std::floor(left * 100 + 1e-6) / 100), QStringLiteral("th_mlje")};

@@ -95,9 +95,9 @@ void reverseSale(const QString& djh)
         // The member's points and stored value are read from the ticket, so it goes afterwards.
         if (sale && !h.hySn.isEmpty())
             t_shortfall = updateHyJf(djh, h.hySn, QStringLiteral("unXS")).shortfall;
-        execSql(QStringLiteral("delete from jxc_posxsd where gl_djh=?"), {djh});
-        execSql(QStringLiteral("delete from jxc_posxssp where gl_djh=?"), {djh});
-        // Back in the back office it is an ordinary document.
+        // What changed hands at the counter did not change: the till's rows stay for its drawer and
+        // reports, marked as no longer the till's document. Back in the back office it is an ordinary one.
+        execSql(QStringLiteral("update jxc_posxsd set pos_qxsh=1 where gl_djh=?"), {djh});
         execSql(sale ? QStringLiteral("update jxc_lsxsd set ls_dhbz=0 where gl_djh=?")
                      : QStringLiteral("update jxc_xsthd set th_qk=0 where gl_djh=?"),
                 {djh});

@@ -1149,6 +1149,9 @@ std::vector<TableDef> defineTables()
         // The station whose till wrote it (stationMark; 0 or none: written before, counted for
         // the login): a shift's handover sums its own till's tickets.
         .i("pos_station")
+        // 1 once the back office took the document back (tillTicketStands): the row stays what the
+        // counter took.
+        .i("pos_qxsh")
         // A cashier's day among a year of tickets.
         .unique("gl_djh").index("pos_xsrq");
 
@@ -1222,8 +1225,11 @@ std::vector<TableDef> defineTables()
         .i("crk_station")
         // The till a back-office entry names: the station whose drawer it counts in (0: none named).
         .i("crk_till")
+        // The shift whose printed 交班小票 counted it in its drawer (0 or none: no slip yet).
+        .i("crk_shift")
         // The till numbers its entries while the back office adds some: a number is stored once.
-        .unique("gl_djh");
+        // A handover reads the cashier's entries since the shift before.
+        .unique("gl_djh").index("a_name,id");
 
     // The tills' shifts: a cashier's at a station from its start to its handover, bounded by the cash
     // entries written before it began and before it ended (0 while it is open), as entries carry
@@ -1231,7 +1237,10 @@ std::vector<TableDef> defineTables()
     // cashier open when it was written (posEntryDrawer).
     table("jxc_posshift")
         .i("sh_station").nv("a_name", 32).v("sh_start", 20).i("sh_first").i("sh_last").i("sh_handed")
-        .index("a_name");
+        // The last ticket written before it began: its tickets are the later ones of its station.
+        .i("sh_tfirst")
+        // Years of a cashier's shifts: those open when an entry was written, the one before a shift.
+        .index("a_name,sh_first");
 
     table("jxc_sptjb")
         // 32 wide like every goods code (see jxc_tkc).
