@@ -21,12 +21,13 @@
 
 // Ordinary clerk work drawn at random: tickets and their returns at the till, sales, returns and
 // their approvals and reversals in the back office, checked after every step against laws that
-// follow from what changed hands. One database per run; each sequence owns fresh goods, customer
-// and card, and the laws look at what changed since the sequence began.
+// follow from what changed hands. Each sequence starts on a fresh copy of the prepared database and
+// owns its goods, customer and card; the laws look at what changed since the sequence began.
 //
 // PHARVEL_LAW_SEQUENCES=n runs n sequences from seed PHARVEL_LAW_SEED (default: today's) on;
 // without it a fixed list of seeds and today's run. PHARVEL_LAW_SKIP names step kinds to leave out
-// ("till return,整单退货"), PHARVEL_LAW_SHRINK=0 reports a failure unshrunk.
+// ("till return,整单退货"), PHARVEL_LAW_SHRINK=0 reports a failure unshrunk, PHARVEL_LAW_STOP=1 stops at
+// the first failing sequence.
 
 namespace laws {
 
@@ -177,6 +178,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        useOwnDatabase();
         createAllTablesFromTemplate();
         adminName = QStringLiteral("admin");
         adminSn = QStringLiteral("100001");
@@ -198,6 +200,7 @@ protected:
         execSql(QStringLiteral("insert into jxc_station (st_mark,st_program,st_token,st_machine,st_boot,st_host,st_pid,st_seen) "
                                "values (1,'tillvel','till-1','test','test','test',0,")
                 + SqlDialect::nowSecondsSql(module->engine()) + QLatin1Char(')'));
+        keepAsTemplate();
     }
     void TearDown() override
     {
@@ -206,6 +209,11 @@ protected:
         StationHold::setWatchClock({});
         DbTest::TearDown();
     }
+
+public:
+    // Each sequence starts on a copy of the database as SetUp left it: what the sequences before it
+    // wrote never slows it, and a shrunk replay meets the books its first run met.
+    void startAfresh() { startFromTemplate(); }
 
     int tillMark = 0;
 };
@@ -219,11 +227,14 @@ void runSequences(ClerkSequences& fixture, int tillMark)
     const QSet<int> skipped = skippedKinds();
     const std::vector<uint64_t> list = seeds();
     const bool shrink = qEnvironmentVariable("PHARVEL_LAW_SHRINK") != QLatin1String("0");
+    // A run that only asks whether the laws catch something stops at the first failure.
+    const bool stopAtFirst = qEnvironmentVariable("PHARVEL_LAW_STOP") == QLatin1String("1");
     std::cout << "[laws] " << list.size() << " sequences, seeds " << list.front() << " to " << list.back() << " (today's from "
               << uint64_t(QDate::currentDate().toJulianDay()) * 100000 << ")" << std::endl;
     static int serial = 0;
     Tally tally;
     const auto started = std::chrono::steady_clock::now();
+    auto lap = started;
     const bool verbose = qEnvironmentVariable("PHARVEL_LAW_VERBOSE") == QLatin1String("1");
     for (const uint64_t seed : list) {
         if (verbose)
@@ -232,6 +243,7 @@ void runSequences(ClerkSequences& fixture, int tillMark)
         const auto property = [&](const Sequence& seq) {
             std::string failure;
             try {
+                fixture.startAfresh();
                 Counter c(seq, ++serial, tillMark);
                 try {
                     c.run();
@@ -276,6 +288,15 @@ void runSequences(ClerkSequences& fixture, int tillMark)
             std::ostringstream s;
             rc::detail::printResultMessage(result, s);
             ADD_FAILURE() << s.str() << "\nseed " << seed;
+        }
+        if (stopAtFirst && tally.failures > 0)
+            break;
+        // A long run shows that each thousand costs what the first did.
+        if (tally.sequences % 1000 == 0) {
+            const auto now = std::chrono::steady_clock::now();
+            std::cout << "[laws] " << tally.sequences << " sequences done, the last 1,000 in "
+                      << std::chrono::duration<double>(now - lap).count() << " s" << std::endl;
+            lap = now;
         }
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -387,6 +408,7 @@ TEST_F(ClerkSequences, ShrunkSequencesKeepTheLaws)
 {
     int serial = 900000;
     for (const Shrunk& c : shrunkSequences()) {
+        startAfresh();
         Counter counter(c.seq, ++serial, tillMark);
         try {
             counter.run();

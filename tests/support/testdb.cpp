@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QUrl>
 #include <chrono>
 
 #include <fcntl.h>
@@ -198,6 +199,71 @@ void DbTest::createAllTablesFromTemplate()
         createAllTables();
 }
 
+namespace {
+
+// The server's address with another database named in it.
+QString withDatabase(const QString& address, const QString& database)
+{
+    QUrl url(address);
+    url.setPath(QLatin1Char('/') + database);
+    return url.toString();
+}
+
+}  // namespace
+
+void DbTest::useOwnDatabase()
+{
+    if (!isPostgres() || !pgDatabase.isEmpty())
+        return;
+    execSql(QStringLiteral("create database ") + pgSchema);
+    pgDatabase = pgSchema;
+    module->openMain(withDatabase(qEnvironmentVariable("PHARVEL_DB"), pgDatabase));
+    execSql(QStringLiteral("create schema ") + pgSchema);
+    module->keepSessionSetting(QStringLiteral("set search_path to ") + pgSchema);
+}
+
+void DbTest::keepAsTemplate()
+{
+    if (isPostgres()) {
+        useOwnDatabase();
+        templateKept = true;
+        return;
+    }
+    const QString file = target();
+    execSql(QStringLiteral("pragma wal_checkpoint(truncate)"));
+    module->closeMain();
+    QFile::remove(file + QStringLiteral(".template"));
+    if (!QFile::copy(file, file + QStringLiteral(".template")))
+        throw DbError(QStringLiteral("the database's template copy"), file);
+    module->openMain(file);
+    templateKept = true;
+}
+
+void DbTest::startFromTemplate()
+{
+    if (!templateKept)
+        keepAsTemplate();
+    if (isPostgres()) {
+        // The copy is made from the server's own database, with no connection on the template.
+        const QString server = qEnvironmentVariable("PHARVEL_DB");
+        module->openMain(server);
+        execSql(QStringLiteral("drop database if exists %1_c").arg(pgDatabase));
+        // A file copy of a database this small is faster than the WAL-logged one servers since 15 make.
+        const bool walLogged = getSqlValue(QStringLiteral("select current_setting('server_version_num')")).toInt() >= 150000;
+        execSql(QStringLiteral("create database %1_c template %1%2").arg(pgDatabase, walLogged ? QStringLiteral(" strategy file_copy") : QString()));
+        module->openMain(withDatabase(server, pgDatabase + QStringLiteral("_c")));
+        module->keepSessionSetting(QStringLiteral("set search_path to ") + pgSchema);
+        return;
+    }
+    const QString file = target();
+    module->closeMain();
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(file + suffix);
+    if (!QFile::copy(file + QStringLiteral(".template"), file))
+        throw DbError(QStringLiteral("the database's fresh copy"), file);
+    module->openMain(file);
+}
+
 void DbTest::SetUp()
 {
     initPara();
@@ -221,6 +287,14 @@ void DbTest::SetUp()
 
 void DbTest::TearDown()
 {
+    if (module && !pgDatabase.isEmpty()) {
+        try {
+            module->openMain(qEnvironmentVariable("PHARVEL_DB"));
+            execSql(QStringLiteral("drop database if exists %1_c").arg(pgDatabase));
+            execSql(QStringLiteral("drop database if exists %1").arg(pgDatabase));
+        } catch (...) {
+        }
+    }
     if (module && !pgSchema.isEmpty()) {
         try {
             execSql(QStringLiteral("set search_path to public"));
@@ -240,7 +314,10 @@ bool DbTest::isPostgres() const
 
 QString DbTest::target() const
 {
-    return isPostgres() ? qEnvironmentVariable("PHARVEL_DB") : tempDir->filePath(QStringLiteral("jxc.db"));
+    if (isPostgres())
+        return pgDatabase.isEmpty() ? qEnvironmentVariable("PHARVEL_DB")
+                                    : withDatabase(qEnvironmentVariable("PHARVEL_DB"), pgDatabase + (templateKept ? QStringLiteral("_c") : QString()));
+    return tempDir->filePath(QStringLiteral("jxc.db"));
 }
 
 OtherWorkstation::OtherWorkstation(const DbTest& test, std::function<bool(QSqlDatabase&)> work, qint64 lockKey, int holdMs)
