@@ -186,6 +186,8 @@ protected:
         execSql(QStringLiteral("update jxc_xtcs set cs_posdj=1, cs_xsws=2, cs_cbjs=2"));
         // The cashier may take the jiao and fen off a ticket (抹零).
         execSql(QStringLiteral("update jxc_admin set a_zreoje=1"));
+        // A member earns a point a yuan, so the points a ticket earned and its returns give back move.
+        execSql(QStringLiteral("update jxc_jfsz set jf_mfje=1"));
         loadSysPara();
         csKc = QStringLiteral("0");
         csShdj = QStringLiteral("0");
@@ -385,6 +387,10 @@ std::vector<Shrunk> shrunkSequences()
          "lines of 12.50, 8.80 and 8.80",
          {0, true,
           {ticketOf({{0, 1}, {1, 2}}, false, true), wholeReturnOf(true, true, 30, 1), tillReturnOf(TillMode::OneBox),
+           tillReturnOf(TillMode::Rest)}}},
+        {"part returns of a whole-yuan ticket each rounded on their own lines: 12 + 8 + 9 for a ticket of 30.10 that took 30",
+         {0, false,
+          {ticketOf({{0, 1}, {1, 2}}, false, true), tillReturnOf(TillMode::OneBox, 0), tillReturnOf(TillMode::OneBox, 1),
            tillReturnOf(TillMode::Rest)}}},
         {"the till refused the refund it proposed for a ticket's last goods, above its line by more than a yuan",
          {0, true,
