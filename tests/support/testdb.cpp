@@ -239,20 +239,50 @@ void DbTest::keepAsTemplate()
     templateKept = true;
 }
 
+namespace {
+
+// Makes `copy` anew from `source` on a connection of its own (a thread's), so a test may go on
+// meanwhile: empty, or what failed.
+QString copyDatabase(const QString& server, const QString& source, const QString& copy)
+{
+    static QAtomicInt serial;
+    const QString name = QStringLiteral("database_copy_%1").arg(serial.fetchAndAddRelaxed(1));
+    QString failure;
+    {
+        QSqlDatabase db = DbConnection::open(DbConnection::parse(server), name);
+        QSqlQuery q(db);
+        // A file copy of a database this small is faster than the WAL-logged one servers since 15 make.
+        const bool walLogged = q.exec(QStringLiteral("select current_setting('server_version_num')")) && q.next() && q.value(0).toInt() >= 150000;
+        if (!q.exec(QStringLiteral("drop database if exists ") + copy)
+            || !q.exec(QStringLiteral("create database %1 template %2%3").arg(copy, source, walLogged ? QStringLiteral(" strategy file_copy") : QString())))
+            failure = q.lastError().text();
+    }
+    DbConnection::close(name);
+    return failure;
+}
+
+}  // namespace
+
+QString DbTest::pgCopyName(int serial) const { return pgDatabase + QStringLiteral("_c") + QString::number(serial % 2); }
+
 void DbTest::startFromTemplate()
 {
     if (!templateKept)
         keepAsTemplate();
     if (isPostgres()) {
-        // The copy is made from the server's own database, with no connection on the template.
+        // Two copies take turns: the test works in one while the next is made from the template,
+        // which no connection holds, beside it.
         const QString server = qEnvironmentVariable("PHARVEL_DB");
-        module->openMain(server);
-        execSql(QStringLiteral("drop database if exists %1_c").arg(pgDatabase));
-        // A file copy of a database this small is faster than the WAL-logged one servers since 15 make.
-        const bool walLogged = getSqlValue(QStringLiteral("select current_setting('server_version_num')")).toInt() >= 150000;
-        execSql(QStringLiteral("create database %1_c template %1%2").arg(pgDatabase, walLogged ? QStringLiteral(" strategy file_copy") : QString()));
-        module->openMain(withDatabase(server, pgDatabase + QStringLiteral("_c")));
+        if (!pgNextCopy.valid()) {
+            module->openMain(server);
+            pgNextCopy = std::async(std::launch::deferred, copyDatabase, server, pgDatabase, pgCopyName(pgCopies));
+        }
+        if (const QString failure = pgNextCopy.get(); !failure.isEmpty())
+            throw DbError(failure, QStringLiteral("the database's fresh copy"));
+        module->openMain(withDatabase(server, pgCopyName(pgCopies)));
         module->keepSessionSetting(QStringLiteral("set search_path to ") + pgSchema);
+        ++pgCopies;
+        pgNextCopy = std::async(std::launch::async, copyDatabase, server, pgDatabase, pgCopyName(pgCopies));
         return;
     }
     const QString file = target();
@@ -287,10 +317,13 @@ void DbTest::SetUp()
 
 void DbTest::TearDown()
 {
+    if (pgNextCopy.valid())
+        pgNextCopy.wait();
     if (module && !pgDatabase.isEmpty()) {
         try {
             module->openMain(qEnvironmentVariable("PHARVEL_DB"));
-            execSql(QStringLiteral("drop database if exists %1_c").arg(pgDatabase));
+            execSql(QStringLiteral("drop database if exists ") + pgCopyName(0));
+            execSql(QStringLiteral("drop database if exists ") + pgCopyName(1));
             execSql(QStringLiteral("drop database if exists %1").arg(pgDatabase));
         } catch (...) {
         }
@@ -316,7 +349,7 @@ QString DbTest::target() const
 {
     if (isPostgres())
         return pgDatabase.isEmpty() ? qEnvironmentVariable("PHARVEL_DB")
-                                    : withDatabase(qEnvironmentVariable("PHARVEL_DB"), pgDatabase + (templateKept ? QStringLiteral("_c") : QString()));
+                                    : withDatabase(qEnvironmentVariable("PHARVEL_DB"), pgCopies > 0 ? pgCopyName(pgCopies - 1) : pgDatabase);
     return tempDir->filePath(QStringLiteral("jxc.db"));
 }
 

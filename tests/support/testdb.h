@@ -45,8 +45,13 @@ protected:
     std::unique_ptr<TF_DataModule> module;
     std::unique_ptr<ScriptedPrompt> prompt;
     QString pgSchema;
-    QString pgDatabase;  // the test's own database (useOwnDatabase); its copy is pgDatabase + "_c"
+    QString pgDatabase;  // the test's own database (useOwnDatabase), the template of its copies
     bool templateKept = false;
+
+private:
+    QString pgCopyName(int serial) const;
+    int pgCopies = 0;                   // copies opened so far
+    std::future<QString> pgNextCopy;    // the next copy, being made
 };
 
 // A fresh database with every table and its default rows, the administrator logged in and the
