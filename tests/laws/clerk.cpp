@@ -58,7 +58,9 @@ void show(const Step& s, std::ostream& os)
     case StepKind::TillReturn:
         os << " of ticket #" << s.target << ": "
            << (s.till == TillMode::OneBox ? "one box at its proposal"
-               : s.till == TillMode::OneBoxLowered ? "one box lowered to " : "the rest");
+               : s.till == TillMode::OneBoxLowered ? "one box lowered to "
+               : s.till == TillMode::OneBoxRaised  ? "one box, a payment unit above its proposal typed first"
+                                                   : "the rest");
         if (s.till == TillMode::OneBoxLowered)
             os << s.percent << "% of the proposal";
         if (s.till != TillMode::Rest)
@@ -88,6 +90,7 @@ void show(const Step& s, std::ostream& os)
             os << ": the till's clock far behind the back office's, the back office's 出款 " << s.percent << " meanwhile";
             break;
         case DrawerMode::Handover: os << ": 交班"; break;
+        case DrawerMode::SecondTill: os << ": the cashier's second till runs, the back office's 出款 " << s.percent << " naming no till"; break;
         }
         break;
     case StepKind::LineEdit:

@@ -38,11 +38,12 @@ struct Pick {
 enum class Pay { Whole, Part, Account };
 enum class Approval { AsShown, Typed, All };
 enum class Edit { QtyUp, QtyDown, Price, Delete, Add, Unchanged };
-enum class TillMode { OneBox, OneBoxLowered, Rest };
+enum class TillMode { OneBox, OneBoxLowered, Rest, OneBoxRaised };
 // The drawer's steps: the till's own 出款, the back office's 出款 for the cashier naming the till or
 // none, the till's beat held past the stale time or stamped by a clock far behind while the back
-// office writes an 出款, and the handover.
-enum class DrawerMode { TillOut, BackOffice, BackOfficeNamed, Held, ClockBehind, Handover };
+// office writes an 出款, the handover, and the cashier's second till at another station running
+// while the back office writes an 出款 naming none.
+enum class DrawerMode { TillOut, BackOffice, BackOfficeNamed, Held, ClockBehind, Handover, SecondTill };
 
 struct Step {
     StepKind kind = StepKind::Ticket;

@@ -85,12 +85,12 @@ rc::Gen<Step> genStep(const QSet<int>& skipped)
             s.cut = *rc::gen::inRange(0, 3) == 0;
             break;
         case StepKind::TillReturn:
-            s.till = *rc::gen::element(TillMode::OneBox, TillMode::OneBoxLowered, TillMode::Rest);
+            s.till = *rc::gen::element(TillMode::OneBox, TillMode::OneBoxLowered, TillMode::Rest, TillMode::OneBoxRaised);
             s.percent = *rc::gen::inRange(30, 96);
             break;
         case StepKind::Drawer:
             s.drawer = *rc::gen::element(DrawerMode::TillOut, DrawerMode::BackOffice, DrawerMode::BackOfficeNamed, DrawerMode::Held,
-                                         DrawerMode::ClockBehind, DrawerMode::Handover);
+                                         DrawerMode::ClockBehind, DrawerMode::Handover, DrawerMode::SecondTill);
             s.percent = *rc::gen::inRange(1, 100);
             break;
         case StepKind::Notice:
