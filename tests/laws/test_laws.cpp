@@ -164,9 +164,10 @@ std::vector<uint64_t> seeds()
             v.push_back((given ? first : today * 100000) + uint64_t(i));
         return v;
     }
-    // Within a minute per engine on two processors, PostgreSQL's template copy included.
+    // Within a minute per engine on two processors, PostgreSQL's copy of the database for each
+    // sequence included: a hundred, as most faults of tests/laws/mutants break a law within them.
     std::vector<uint64_t> v;
-    for (uint64_t s = 1; s <= 30; ++s)
+    for (uint64_t s = 1; s <= 100; ++s)
         v.push_back(s);
     for (uint64_t i = 0; i < 10; ++i)
         v.push_back(today * 100000 + i);
@@ -398,6 +399,9 @@ std::vector<Shrunk> shrunkSequences()
            tillReturnOf(TillMode::Rest)}}},
         {"a sale settled at a part paid, one of its lines deleted, paid 4.00 out at its approval",
          {2, false, {savedAtAPart(StepKind::Sale, {{0, 1, 500}, {0, 1, 500}}, 10), lineEditOf(Edit::Delete, 0), approvalBy(Approval::All)}}},
+        {"a receipt settled at a part paid, the line deleted that took its goods below the discount: its supplier paid money back at "
+         "its approval",
+         {2, false, {savedAtAPart(StepKind::Receipt, {{0, 2, 500}, {0, 1, 500}}, 34), lineEditOf(Edit::Delete, 0), approvalBy(Approval::All)}}},
         {"a receipt settled at a part paid, a line deleted and a box added, followed nothing paid instead of its lines less the discount",
          {2, false,
           {savedAtAPart(StepKind::Receipt, {{0, 2, 500}, {0, 1, 500}}, 34), lineEditOf(Edit::Delete, 0), lineEditOf(Edit::QtyUp, 0),
