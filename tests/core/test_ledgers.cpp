@@ -1,3 +1,4 @@
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <iterator>
 
@@ -232,6 +233,25 @@ TEST_F(LedgersTest, PostingLockIsTakenOncePerTransaction)
         EXPECT_EQ(sent, 1u);
     }
     EXPECT_EQ(getSqlValue(held), QStringLiteral("0"));
+}
+
+}  // namespace
+
+namespace {
+
+// The posting lock is the database's: two account sets of one server (two databases) post at the
+// same time, and a station holding one set's postings never stops another set's.
+TEST_F(LedgersTest, AccountSetsOfOneServerNeverWaitOnEachOthersPostings)
+{
+    if (dm()->engine() != SqlEngine::Postgres)
+        GTEST_SKIP() << "PostgreSQL's advisory lock";
+    OtherWorkstation other(*this, [](QSqlDatabase&) { return true; }, kPostingLockKey, 4000);
+    ASSERT_EQ(other.waitHeld(), QString());
+    useOwnDatabase();
+    QElapsedTimer waited;
+    waited.start();
+    runInTransaction([] { lockPostings(); });
+    EXPECT_LT(waited.elapsed(), 2000);
 }
 
 }  // namespace

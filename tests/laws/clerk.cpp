@@ -67,7 +67,9 @@ void show(const Step& s, std::ostream& os)
     case StepKind::TillReturn:
         os << " of ticket #" << s.target << ": "
            << (s.till == TillMode::OneBox ? "one box at its proposal"
-               : s.till == TillMode::OneBoxLowered ? "one box lowered to " : "the rest");
+               : s.till == TillMode::OneBoxLowered ? "one box lowered to "
+               : s.till == TillMode::OneBoxRaised  ? "one box, a payment unit above its proposal typed first"
+                                                   : "the rest");
         if (s.till == TillMode::OneBoxLowered)
             os << s.percent << "% of the proposal";
         if (s.till != TillMode::Rest)
@@ -114,6 +116,7 @@ void show(const Step& s, std::ostream& os)
             os << ": a second till of the login at work, the till held up, the back office's 出款 " << s.percent
                << " meanwhile, the second's 交班, the till beating again";
             break;
+        case DrawerMode::OtherStation: os << ": the cashier's second till runs, the back office's 出款 " << s.percent << " naming no till"; break;
         }
         break;
     case StepKind::Tender:

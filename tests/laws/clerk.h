@@ -48,12 +48,13 @@ struct Pick {
 enum class Pay { Whole, Part, Account };
 enum class Approval { AsShown, Typed, All };
 enum class Edit { QtyUp, QtyDown, Price, Delete, Add, Unchanged };
-enum class TillMode { OneBox, OneBoxLowered, Rest };
+enum class TillMode { OneBox, OneBoxLowered, Rest, OneBoxRaised };
 // The drawer's steps: the till's own 出款, the back office's 出款 for the cashier naming the till or
 // none, the till's beat held past the stale time or stamped by a clock far behind while the back
 // office writes an 出款, and the handover; a second till of the login at work while the till is
-// held up, whose 交班 prints the back office's 出款 before the till beats again.
-enum class DrawerMode { TillOut, BackOffice, BackOfficeNamed, Held, ClockBehind, Handover, SecondTill };
+// held up, whose 交班 prints the back office's 出款 before the till beats again; the cashier's
+// second till at another station running while the back office writes an 出款 naming none.
+enum class DrawerMode { TillOut, BackOffice, BackOfficeNamed, Held, ClockBehind, Handover, SecondTill, OtherStation };
 // The stock steps: a loss, an overflow, a transfer, a stocktake of one batch, a split of one goods
 // into another or a bundle of one into another saved (approved at once when the step says
 // so), or an earlier one of them approved while pending or taken back while approved.

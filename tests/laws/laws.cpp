@@ -333,8 +333,8 @@ void statisticsNet(const Model& m, const Entities& e)
         for (const QString& g : e.goods) {
             QVariantList p = params;
             p << g;
-            QSqlQuery& q = openSelect(QStringLiteral("select coalesce(sum(case when gl_flag='xs' then gl_zje else -abs(gl_zje) end),0),"
-                                                     "coalesce(sum(case when gl_flag='xs' then gl_sl else -abs(gl_sl) end),0) "
+            // A return's rows are stored negative: read as they lie, a sign written the wrong way shows.
+            QSqlQuery& q = openSelect(QStringLiteral("select coalesce(sum(gl_zje),0),coalesce(sum(gl_sl),0) "
                                                      "from jxc_goodslist where gl_flag in ('xs','xt') and gl_djh in (%1) and g_sn=?")
                                           .arg(marks.join(QLatin1Char(','))),
                                       p);

@@ -176,6 +176,13 @@ void Counter::tillReturn(const Step& s)
         typed = QString::number(t, 'f', m_seq.decimals);
         lowering = proposed.toDouble() - t;
     }
+    if (s.till == TillMode::OneBoxRaised) {
+        // The cashier types a payment unit above the proposal first: the till refuses it, saying why.
+        const QString raised = QString::number(proposed.toDouble() + m_model.unit(), 'f', m_seq.decimals);
+        const PosReturnResult over = postPosReturn(no, sale, raised, m_mark);
+        noDeadEnd(what + ": refund " + raised.toStdString() + " above its proposal " + proposed.toStdString(), false, over.refusal);
+        refusedWithAText(what + ": refund above its proposal", over.refusal);
+    }
     double refund = 0;
     noDeadEnd(what + ": refund " + typed.toStdString() + " of " + proposed.toStdString() + " proposed", true, checkRefund(typed, proposed, &refund));
     const PosReturnResult r = postPosReturn(no, sale, typed, m_mark);
@@ -308,6 +315,29 @@ void Counter::drawer(const Step& s)
         q.finish();
         printedEntryListedOnce(listedBefore, posHandover(m_shift, adminName, end).htck);
         entryNamesTheDrawerThatCountedIt(QString::number(second), at);
+        break;
+    }
+    case DrawerMode::OtherStation: {
+        // The cashier's other till, a program at another station, begins its shift: an 出款 the back
+        // office writes for the cashier naming no till now counts in neither drawer, each slip
+        // listing it apart. That till then hands over, its slip holding none of this till's entries.
+        const int own = stationMark(), other = own + 7;
+        execSql(QStringLiteral("insert into jxc_station (st_mark,st_program,st_token,st_machine,st_boot,st_host,st_pid,st_seen) "
+                               "values (?,'tillvel','till-2','test','test','test',0,")
+                    + SqlDialect::nowSecondsSql(dm()->engine()) + QLatin1Char(')'),
+                {other});
+        setStationMark(other);
+        const PosShiftStart second = posShiftStartNow();
+        setStationMark(own);
+        const PosCrkResult r = savePosCrk(QStringLiteral("c"), {}, amount, adminName, 0);
+        noDeadEnd("the back office's 出款 while two tills run", true, r.refusal);
+        setStationMark(other);
+        const PosHandover h =
+            posHandover(second, adminName, QDateTime::currentDateTime().addSecs(1).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+        posShiftHandedOver(second, h);
+        setStationMark(own);
+        execSql(QStringLiteral("delete from jxc_station where st_mark=? and st_program='tillvel'"), {other});
+        drawerHoldsItsEntries(0, h.rkje - h.ckje + h.htrkDrawer - h.htckDrawer);
         break;
     }
     case DrawerMode::Handover: {

@@ -21,12 +21,13 @@
 
 // Ordinary clerk work drawn at random: tickets and their returns at the till, sales, returns and
 // their approvals and reversals in the back office, checked after every step against laws that
-// follow from what changed hands. One database per run; each sequence owns fresh goods, customer
-// and card, and the laws look at what changed since the sequence began.
+// follow from what changed hands. Each sequence starts on a fresh copy of the prepared database and
+// owns its goods, customer and card; the laws look at what changed since the sequence began.
 //
 // PHARVEL_LAW_SEQUENCES=n runs n sequences from seed PHARVEL_LAW_SEED (default: today's) on;
 // without it a fixed list of seeds and today's run. PHARVEL_LAW_SKIP names step kinds to leave out
-// ("till return,整单退货"), PHARVEL_LAW_SHRINK=0 reports a failure unshrunk.
+// ("till return,整单退货"), PHARVEL_LAW_SHRINK=0 reports a failure unshrunk, PHARVEL_LAW_STOP=1 stops at
+// the first failing sequence.
 
 namespace laws {
 
@@ -91,12 +92,13 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
             s.cut = *rc::gen::inRange(0, 3) == 0;
             break;
         case StepKind::TillReturn:
-            s.till = *rc::gen::element(TillMode::OneBox, TillMode::OneBoxLowered, TillMode::Rest);
+            s.till = *rc::gen::element(TillMode::OneBox, TillMode::OneBoxLowered, TillMode::Rest, TillMode::OneBoxRaised);
             s.percent = *rc::gen::inRange(30, 96);
             break;
         case StepKind::Drawer:
             s.drawer = *rc::gen::element(DrawerMode::TillOut, DrawerMode::BackOffice, DrawerMode::BackOfficeNamed, DrawerMode::Held,
-                                         DrawerMode::ClockBehind, DrawerMode::Handover, DrawerMode::SecondTill);
+                                         DrawerMode::ClockBehind, DrawerMode::Handover, DrawerMode::SecondTill,
+                                         DrawerMode::OtherStation);
             s.percent = *rc::gen::inRange(1, 100);
             break;
         case StepKind::Tender:
@@ -209,9 +211,10 @@ std::vector<uint64_t> seeds()
             v.push_back((given ? first : today * 100000) + uint64_t(i));
         return v;
     }
-    // Within a minute per engine on two processors, PostgreSQL's template copy included.
+    // Within a minute per engine on two processors, PostgreSQL's copy of the database for each
+    // sequence included: a hundred, as most faults of tests/laws/mutants break a law within them.
     std::vector<uint64_t> v;
-    for (uint64_t s = 1; s <= 30; ++s)
+    for (uint64_t s = 1; s <= 100; ++s)
         v.push_back(s);
     for (uint64_t i = 0; i < 10; ++i)
         v.push_back(today * 100000 + i);
@@ -223,6 +226,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        useOwnDatabase();
         createAllTablesFromTemplate();
         adminName = QStringLiteral("admin");
         adminSn = QStringLiteral("100001");
@@ -230,6 +234,8 @@ protected:
         execSql(QStringLiteral("update jxc_xtcs set cs_posdj=1, cs_xsws=2, cs_cbjs=2"));
         // The cashier may take the jiao and fen off a ticket (抹零).
         execSql(QStringLiteral("update jxc_admin set a_zreoje=1"));
+        // A member earns a point a yuan, so the points a ticket earned and its returns give back move.
+        execSql(QStringLiteral("update jxc_jfsz set jf_mfje=1"));
         loadSysPara();
         csKc = QStringLiteral("0");
         csShdj = QStringLiteral("0");
@@ -244,6 +250,7 @@ protected:
         execSql(QStringLiteral("insert into jxc_station (st_mark,st_program,st_token,st_machine,st_boot,st_host,st_pid,st_seen) "
                                "values (1,'tillvel','till-1','test','test','test',0,")
                 + SqlDialect::nowSecondsSql(module->engine()) + QLatin1Char(')'));
+        keepAsTemplate();
     }
     void TearDown() override
     {
@@ -252,6 +259,11 @@ protected:
         StationHold::setWatchClock({});
         DbTest::TearDown();
     }
+
+public:
+    // Each sequence starts on a copy of the database as SetUp left it: what the sequences before it
+    // wrote never slows it, and a shrunk replay meets the books its first run met.
+    void startAfresh() { startFromTemplate(); }
 
     int tillMark = 0;
 };
@@ -265,11 +277,14 @@ void runSequences(ClerkSequences& fixture, int tillMark)
     const QSet<int> skipped = skippedKinds();
     const std::vector<uint64_t> list = seeds();
     const bool shrink = qEnvironmentVariable("PHARVEL_LAW_SHRINK") != QLatin1String("0");
+    // A run that only asks whether the laws catch something stops at the first failure.
+    const bool stopAtFirst = qEnvironmentVariable("PHARVEL_LAW_STOP") == QLatin1String("1");
     std::cout << "[laws] " << list.size() << " sequences, seeds " << list.front() << " to " << list.back() << " (today's from "
               << uint64_t(QDate::currentDate().toJulianDay()) * 100000 << ")" << std::endl;
     static int serial = 0;
     Tally tally;
     const auto started = std::chrono::steady_clock::now();
+    auto lap = started;
     const bool verbose = qEnvironmentVariable("PHARVEL_LAW_VERBOSE") == QLatin1String("1");
     for (const uint64_t seed : list) {
         if (verbose)
@@ -278,6 +293,7 @@ void runSequences(ClerkSequences& fixture, int tillMark)
         const auto property = [&](const Sequence& seq) {
             std::string failure;
             try {
+                fixture.startAfresh();
                 Counter c(seq, ++serial, tillMark);
                 try {
                     c.run();
@@ -322,6 +338,15 @@ void runSequences(ClerkSequences& fixture, int tillMark)
             std::ostringstream s;
             rc::detail::printResultMessage(result, s);
             ADD_FAILURE() << s.str() << "\nseed " << seed;
+        }
+        if (stopAtFirst && tally.failures > 0)
+            break;
+        // A long run shows that each thousand costs what the first did.
+        if (tally.sequences % 1000 == 0) {
+            const auto now = std::chrono::steady_clock::now();
+            std::cout << "[laws] " << tally.sequences << " sequences done, the last 1,000 in "
+                      << std::chrono::duration<double>(now - lap).count() << " s" << std::endl;
+            lap = now;
         }
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -518,12 +543,19 @@ std::vector<Shrunk> shrunkSequences()
          {0, true,
           {ticketOf({{0, 1}, {1, 2}}, false, true), wholeReturnOf(true, true, 30, 1), tillReturnOf(TillMode::OneBox),
            tillReturnOf(TillMode::Rest)}}},
+        {"part returns of a whole-yuan ticket each rounded on their own lines: 12 + 8 + 9 for a ticket of 30.10 that took 30",
+         {0, false,
+          {ticketOf({{0, 1}, {1, 2}}, false, true), tillReturnOf(TillMode::OneBox, 0), tillReturnOf(TillMode::OneBox, 1),
+           tillReturnOf(TillMode::Rest)}}},
         {"the till refused the refund it proposed for a ticket's last goods, above its line by more than a yuan",
          {0, true,
           {ticketOf({{0, 2}, {1, 1}, {1, 1}}, true, true), wholeReturnOf(false, true, 30, 1), lineEditOf(Edit::Delete, 2),
            tillReturnOf(TillMode::Rest)}}},
         {"a sale settled at a part paid, one of its lines deleted, paid 4.00 out at its approval",
          {2, false, {savedAtAPart(StepKind::Sale, {{0, 1, 500}, {0, 1, 500}}, 10), lineEditOf(Edit::Delete, 0), approvalBy(Approval::All)}}},
+        {"a receipt settled at a part paid, the line deleted that took its goods below the discount: its supplier paid money back at "
+         "its approval",
+         {2, false, {savedAtAPart(StepKind::Receipt, {{0, 2, 500}, {0, 1, 500}}, 34), lineEditOf(Edit::Delete, 0), approvalBy(Approval::All)}}},
         {"a receipt settled at a part paid, a line deleted and a box added, followed nothing paid instead of its lines less the discount",
          {2, false,
           {savedAtAPart(StepKind::Receipt, {{0, 2, 500}, {0, 1, 500}}, 34), lineEditOf(Edit::Delete, 0), lineEditOf(Edit::QtyUp, 0),
@@ -590,6 +622,7 @@ TEST_F(ClerkSequences, ShrunkSequencesKeepTheLaws)
 {
     int serial = 900000;
     for (const Shrunk& c : shrunkSequences()) {
+        startAfresh();
         Counter counter(c.seq, ++serial, tillMark);
         try {
             counter.run();

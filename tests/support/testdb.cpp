@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QUrl>
 #include <chrono>
 
 #include <fcntl.h>
@@ -198,6 +199,101 @@ void DbTest::createAllTablesFromTemplate()
         createAllTables();
 }
 
+namespace {
+
+// The server's address with another database named in it.
+QString withDatabase(const QString& address, const QString& database)
+{
+    QUrl url(address);
+    url.setPath(QLatin1Char('/') + database);
+    return url.toString();
+}
+
+}  // namespace
+
+void DbTest::useOwnDatabase()
+{
+    if (!isPostgres() || !pgDatabase.isEmpty())
+        return;
+    execSql(QStringLiteral("create database ") + pgSchema);
+    pgDatabase = pgSchema;
+    module->openMain(withDatabase(qEnvironmentVariable("PHARVEL_DB"), pgDatabase));
+    execSql(QStringLiteral("create schema ") + pgSchema);
+    module->keepSessionSetting(QStringLiteral("set search_path to ") + pgSchema);
+}
+
+void DbTest::keepAsTemplate()
+{
+    if (isPostgres()) {
+        useOwnDatabase();
+        templateKept = true;
+        return;
+    }
+    const QString file = target();
+    execSql(QStringLiteral("pragma wal_checkpoint(truncate)"));
+    module->closeMain();
+    QFile::remove(file + QStringLiteral(".template"));
+    if (!QFile::copy(file, file + QStringLiteral(".template")))
+        throw DbError(QStringLiteral("the database's template copy"), file);
+    module->openMain(file);
+    templateKept = true;
+}
+
+namespace {
+
+// Makes `copy` anew from `source` on a connection of its own (a thread's), so a test may go on
+// meanwhile: empty, or what failed.
+QString copyDatabase(const QString& server, const QString& source, const QString& copy)
+{
+    static QAtomicInt serial;
+    const QString name = QStringLiteral("database_copy_%1").arg(serial.fetchAndAddRelaxed(1));
+    QString failure;
+    {
+        QSqlDatabase db = DbConnection::open(DbConnection::parse(server), name);
+        QSqlQuery q(db);
+        // A file copy of a database this small is faster than the WAL-logged one servers since 15 make.
+        const bool walLogged = q.exec(QStringLiteral("select current_setting('server_version_num')")) && q.next() && q.value(0).toInt() >= 150000;
+        if (!q.exec(QStringLiteral("drop database if exists ") + copy)
+            || !q.exec(QStringLiteral("create database %1 template %2%3").arg(copy, source, walLogged ? QStringLiteral(" strategy file_copy") : QString())))
+            failure = q.lastError().text();
+    }
+    DbConnection::close(name);
+    return failure;
+}
+
+}  // namespace
+
+QString DbTest::pgCopyName(int serial) const { return pgDatabase + QStringLiteral("_c") + QString::number(serial % 2); }
+
+void DbTest::startFromTemplate()
+{
+    if (!templateKept)
+        keepAsTemplate();
+    if (isPostgres()) {
+        // Two copies take turns: the test works in one while the next is made from the template,
+        // which no connection holds, beside it.
+        const QString server = qEnvironmentVariable("PHARVEL_DB");
+        if (!pgNextCopy.valid()) {
+            module->openMain(server);
+            pgNextCopy = std::async(std::launch::deferred, copyDatabase, server, pgDatabase, pgCopyName(pgCopies));
+        }
+        if (const QString failure = pgNextCopy.get(); !failure.isEmpty())
+            throw DbError(failure, QStringLiteral("the database's fresh copy"));
+        module->openMain(withDatabase(server, pgCopyName(pgCopies)));
+        module->keepSessionSetting(QStringLiteral("set search_path to ") + pgSchema);
+        ++pgCopies;
+        pgNextCopy = std::async(std::launch::async, copyDatabase, server, pgDatabase, pgCopyName(pgCopies));
+        return;
+    }
+    const QString file = target();
+    module->closeMain();
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(file + suffix);
+    if (!QFile::copy(file + QStringLiteral(".template"), file))
+        throw DbError(QStringLiteral("the database's fresh copy"), file);
+    module->openMain(file);
+}
+
 void DbTest::SetUp()
 {
     initPara();
@@ -221,6 +317,17 @@ void DbTest::SetUp()
 
 void DbTest::TearDown()
 {
+    if (pgNextCopy.valid())
+        pgNextCopy.wait();
+    if (module && !pgDatabase.isEmpty()) {
+        try {
+            module->openMain(qEnvironmentVariable("PHARVEL_DB"));
+            execSql(QStringLiteral("drop database if exists ") + pgCopyName(0));
+            execSql(QStringLiteral("drop database if exists ") + pgCopyName(1));
+            execSql(QStringLiteral("drop database if exists %1").arg(pgDatabase));
+        } catch (...) {
+        }
+    }
     if (module && !pgSchema.isEmpty()) {
         try {
             execSql(QStringLiteral("set search_path to public"));
@@ -240,7 +347,10 @@ bool DbTest::isPostgres() const
 
 QString DbTest::target() const
 {
-    return isPostgres() ? qEnvironmentVariable("PHARVEL_DB") : tempDir->filePath(QStringLiteral("jxc.db"));
+    if (isPostgres())
+        return pgDatabase.isEmpty() ? qEnvironmentVariable("PHARVEL_DB")
+                                    : withDatabase(qEnvironmentVariable("PHARVEL_DB"), pgCopies > 0 ? pgCopyName(pgCopies - 1) : pgDatabase);
+    return tempDir->filePath(QStringLiteral("jxc.db"));
 }
 
 OtherWorkstation::OtherWorkstation(const DbTest& test, std::function<bool(QSqlDatabase&)> work, qint64 lockKey, int holdMs)

@@ -24,6 +24,16 @@ protected:
     // copied from this test program's template: the first test to ask builds it, the others copy it.
     void createAllTablesFromTemplate();
 
+    // For tests that start many times afresh. On PostgreSQL the test moves into a database of its
+    // own on the server (its schema inside), so a copy of it is one CREATE DATABASE; on SQLite it
+    // stays in its file. Call before anything is written.
+    void useOwnDatabase();
+    // Keeps the database as it stands for startFromTemplate(): a file copy, or the test's own
+    // database on PostgreSQL, which no connection may hold while it is copied.
+    void keepAsTemplate();
+    // Replaces the database in use by a fresh copy of what keepAsTemplate() kept.
+    void startFromTemplate();
+
 public:
     bool isPostgres() const;
     // Where a second connection finds this test's database (the file, or the server's address).
@@ -35,6 +45,13 @@ protected:
     std::unique_ptr<TF_DataModule> module;
     std::unique_ptr<ScriptedPrompt> prompt;
     QString pgSchema;
+    QString pgDatabase;  // the test's own database (useOwnDatabase), the template of its copies
+    bool templateKept = false;
+
+private:
+    QString pgCopyName(int serial) const;
+    int pgCopies = 0;                   // copies opened so far
+    std::future<QString> pgNextCopy;    // the next copy, being made
 };
 
 // A fresh database with every table and its default rows, the administrator logged in and the
