@@ -60,6 +60,8 @@ struct Step {
     int line = 0;             // which of its lines
     bool dropLine = false, lowerQty = false, lowerPrice = false;  // a whole return's changes
     bool approveNow = false;  // a whole return saved and approved at once
+    // A whole return's line deleted by the entry's own 删除商品, its refund left for the save to state.
+    bool restatedBySave = false;
 };
 void show(const Step& s, std::ostream& os);
 

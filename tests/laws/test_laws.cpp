@@ -116,6 +116,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped)
         case StepKind::WholeReturn:
         case StepKind::PurchaseReturn:
             s.dropLine = *rc::gen::inRange(0, 3) == 0;
+            s.restatedBySave = s.kind == StepKind::WholeReturn && s.dropLine && *rc::gen::inRange(0, 2) == 0;
             s.lowerQty = *rc::gen::inRange(0, 3) == 0;
             s.lowerPrice = *rc::gen::inRange(0, 3) == 0;
             s.percent = *rc::gen::inRange(30, 96);
@@ -338,6 +339,12 @@ Step goodsAdded(int goods)
     s.picks = {{goods, 1}};
     return s;
 }
+Step lineLeftToTheSave(bool lowerQty, int lowerPriceTo, int line)
+{
+    Step s = wholeReturnOf(true, lowerQty, lowerPriceTo, line);
+    s.restatedBySave = true;
+    return s;
+}
 Step approvalBy(Approval by)
 {
     Step s;
@@ -380,6 +387,8 @@ std::vector<Shrunk> shrunkSequences()
         {"a member's ticket cut to the yuan, taken back, a box added and then other goods: the second change took the paid for a part "
          "(22.12 of 34.73)",
          {0, false, {ticketOf({{2, 1}}, true, true), unapproval(), lineEditOf(Edit::QtyUp, 0), goodsAdded(0), approvalBy(Approval::All)}}},
+        {"a whole return of a whole-yuan ticket, a line deleted by the entry and saved as it stood, asked 12.50 for a box of 12.50",
+         {0, false, {ticketOf({{0, 1}, {0, 1}}, false, true), lineLeftToTheSave(true, 30, 0)}}},
     };
 }
 

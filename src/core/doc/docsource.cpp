@@ -165,6 +165,11 @@ QString docSaveReturn(const DocKind& kind, const ReturnSource& source, const QSt
             if (const QString refused = source.linesRefusal(djh); !refused.isEmpty())
                 throw DbError(refused);
         }
+        // The lines give back what the refund rule states for them, whichever writer left them
+        // (a line deleted without the window's restatement); the header then follows them below.
+        const double shown = docEntryFigures(kind, djh).all;
+        restateReturnRefund(kind, djh);
+        const bool restated = std::fabs(docEntryFigures(kind, djh).all - shown) > 5e-7;
         insertRow(kind.header, {{kind.number, djh},
                                 {kind.head.partner, s(h.partnerSn)},
                                 {kind.head.warehouse, s(h.ckSn)},
@@ -183,6 +188,9 @@ QString docSaveReturn(const DocKind& kind, const ReturnSource& source, const QSt
                                 {kind.head.invoiceAmount, roundStored(-h.fpje)},
                                 {QStringLiteral("a_name"), s(adminName)},
                                 {QStringLiteral("th_qk"), 0}});  // both return headers' open-debt flag
+        // As a line change has it: a whole refund follows the lines, a part is kept within them.
+        if (restated)
+            docNegateLineTotal(kind, djh, kind.head.payable, kind.head.paid);
         // Whatever lines the clerk deleted, the header gives back no more than the source has left.
         docRefuseReturnRefund(source, djh);
     };
