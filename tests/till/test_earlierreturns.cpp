@@ -13,6 +13,7 @@
 #include "platform/station.h"
 #include "purchase/thtzdrules.h"
 #include "sales/xsthrules.h"
+#include "till/posreturn.h"
 #include "tests/till/tillfixture.h"
 
 // A database as the version before this one left it: customer returns its rule stated, saved
@@ -277,6 +278,39 @@ TEST_F(EarlierReturnsTest, AReturnNamingNoSaleKeepsNoDifferenceLineWhenRestated)
     const double cashBefore = cash(), owesBefore = customerOwes();
     EXPECT_EQ(approve(number, true), QString());
     EXPECT_NEAR(cashBefore - cash() + owesBefore - customerOwes(), 12.50, 5e-7);
+}
+
+}  // namespace
+
+namespace {
+
+// A pending return dated in a settled year stays as the earlier rule stated it: the upgrade
+// rewrites nothing of a year the year-end closed. The same return dated this year is restated
+// (above).
+TEST_F(EarlierReturnsTest, TheUpgradeLeavesAPendingReturnOfASettledYearAsItStands)
+{
+    const QString whole = sale(21, 18.25, 3, 1, 54.75);
+    const QString number = docOpeningNumber(xsthKind());
+    earlierWholeReturn(number, whole, "10000001", 13.90, 54.75);
+    earlierSave(number, whole);
+    const QString lastYear = QString::number(QDate::currentDate().year() - 1);
+    execSql(QStringLiteral("update jxc_xsthd set th_xsrq=? where gl_djh=?"), {lastYear + QStringLiteral("-12-30"), number});
+    execSql(QStringLiteral("insert into jxc_nj (nj_jsrq,nj_year,nj_xm,nj_ds,nj_sl,nj_je) values (?,?,'',0,0,0)"), {day(), lastYear});
+    const auto lines = [&] {
+        QStringList rows;
+        QSqlQuery& q = openSelect(QStringLiteral("select g_sn, th_zje, coalesce(a_station,0) from jxc_xsthsp where gl_djh=? order by id"), {number});
+        while (q.next())
+            rows << q.value(0).toString() + QLatin1Char('|') + QString::number(q.value(1).toDouble(), 'f', 4);
+        q.finish();
+        return rows;
+    };
+    const QStringList before = lines();
+
+    earlierShape();
+    upgradeDatabase();
+
+    EXPECT_NEAR(refundOf(number), 54.75, 5e-7);
+    EXPECT_EQ(lines(), before);
 }
 
 }  // namespace

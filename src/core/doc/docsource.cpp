@@ -510,11 +510,14 @@ QStringList storedReturns(const DocKind& kind)
                                 ? QString()
                                 : QStringLiteral(" and not exists (select 1 from %1 t where t.%2=l.%2 and not (%3))")
                                       .arg(kind.lines, kind.lineColumn(), kind.ownLines);
+    // A pending return dated in a settled year stays as it stands, as everything of that year does.
+    const QString settled = QStringLiteral(" and (h.%1 is null or not exists (select 1 from jxc_nj n where n.nj_year>=substr(h.%2,1,4)))")
+                                .arg(kind.number, kind.head.date);
     QStringList numbers;
     QSqlQuery& q = openSelect(QStringLiteral("select distinct l.%1 from %2 l left join %3 h on h.%4=l.%1 where l.g_sn<>? and "
                                              "substr(l.%1,1,2)=? and (h.%4 is null or coalesce(h.%5,0)=0)")
                                       .arg(kind.lineColumn(), kind.lines, kind.header, kind.number, kind.status)
-                                  + foreign + QStringLiteral(" order by l.") + kind.lineColumn(),
+                                  + settled + foreign + QStringLiteral(" order by l.") + kind.lineColumn(),
                               QVariantList{kDifferenceGoods, kind.prefix} + kind.ownValues);
     while (q.next())
         numbers << sqlText(q.value(0));
