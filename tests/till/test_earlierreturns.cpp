@@ -313,4 +313,40 @@ TEST_F(EarlierReturnsTest, TheUpgradeLeavesAPendingReturnOfASettledYearAsItStand
     EXPECT_EQ(lines(), before);
 }
 
+// The cashier's lowering of a till refund was on the till's own row alone, which taking the return
+// back in the back office deleted. The upgrade finds it again from what the return paid below what
+// the rule offers its lines, so the ticket's last goods are offered what the ticket took less the
+// first refund and the lowering, not a unit more.
+TEST_F(EarlierReturnsTest, TheUpgradeKeepsTheLoweringOfATillReturnTakenBackBeforeIt)
+{
+    const QString t = ticket();
+    const double took = value(QStringLiteral("select ls_sfje from jxc_lsxsd where gl_djh=?"), {t});
+    QString no = newReturnNumber(tillMark);
+    ASSERT_GT(copyReturnLines(no, findReturnSale(t), tillMark), 0);
+    QSqlQuery& q = openSelect(QStringLiteral("select id, g_sn from jxc_xsthsp where gl_djh=? and g_sn<>'00000000' order by id"), {no});
+    std::vector<std::pair<int, QString>> rows;
+    while (q.next())
+        rows.emplace_back(q.value(0).toInt(), q.value(1).toString());
+    q.finish();
+    for (const auto& [id, g] : rows)
+        if (g != QLatin1String("10000001"))
+            deleteReturnLine(id, tillMark);
+        else
+            ASSERT_EQ(changeReturnQuantity(id, QStringLiteral("1"), tillMark), QString());
+    const double offered = proposedRefund(no, tillMark).toDouble();
+    const PosReturnResult first = postPosReturn(no, findReturnSale(t), QString::number(offered - 2, 'f', 0), tillMark);
+    ASSERT_EQ(first.refusal, QString());
+    ASSERT_EQ(unapproveDocument(xsthKind(), first.djh, {.answeredAll = true}).result, DocResult::Done);
+    execSql(QStringLiteral("alter table jxc_xsthd drop column th_mlje"));
+
+    upgradeDatabase();
+
+    EXPECT_NEAR(value(QStringLiteral("select th_mlje from jxc_xsthd where gl_djh=?"), {first.djh}), -2, 5e-7);
+    ASSERT_EQ(approveDocument(xsthKind(), first.djh, {.answeredAll = true}).result, DocResult::Done);
+    QString rest = newReturnNumber(tillMark);
+    ASSERT_GT(copyReturnLines(rest, findReturnSale(t), tillMark), 0);
+    EXPECT_NEAR(proposedRefund(rest, tillMark).toDouble(), took - (offered - 2) - 2, 5e-7)
+        << "offered " << offered << " for the first box, paid 2 below it, of " << took;
+}
+
 }  // namespace
