@@ -161,7 +161,7 @@ void show(const Step& s, std::ostream& os)
         break;
     case StepKind::WholeReturn:
     case StepKind::PurchaseReturn:
-        os << " of #" << s.target << (s.dropLine ? ", line deleted" : "") << (s.lowerQty ? ", quantity lowered" : "")
+        os << " of #" << s.target << (s.dropLine ? (s.restatedBySave ? ", line deleted, its refund left to the save" : ", line deleted") : "") << (s.lowerQty ? ", quantity lowered" : "")
            << (s.lowerPrice ? ", price lowered to " : "");
         if (s.lowerPrice)
             os << s.percent << "%";

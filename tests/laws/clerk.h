@@ -99,6 +99,8 @@ struct Step {
     bool oneBox = false;      // 出库 of one box of a line, else the sale's whole rest
     bool registered = false;  // a document's collection or payment approved, else left pending
     bool order = false;       // a sale step saving a 销售订单 instead
+    // A whole return's line deleted by the entry's own 删除商品, its refund left for the save to state.
+    bool restatedBySave = false;
 };
 void show(const Step& s, std::ostream& os);
 

@@ -47,6 +47,10 @@ std::string name(const Doc& d) { return d.number.toStdString(); }
 // The source's payment decimals: a till ticket's are the till's, a back office's the cent.
 double unitOf(const Model& m, const Doc& source) { return source.type == DocType::Ticket ? m.unit() : 0.01; }
 
+// What a source pays in: a ticket the till can still find in the till's decimals; a ticket taken
+// back and approved again is a back-office sale, paid to the cent.
+double paymentUnit(const Model& m, const Doc& source) { return source.type == DocType::Ticket && source.tillKnows ? m.unit() : 0.01; }
+
 // A return naming no source (imported from a 销售退货通知单) gives back its lines as the clerk set them.
 void returnOfNoSourceAtItsLines(const Model& m)
 {
@@ -259,6 +263,20 @@ void identicalBoxesComeBackAtTheirShare(const Model& m)
     }
 }
 
+// Every return of a source's goods, approved, pays in the source's payment decimals.
+void approvedRefundsInThePaymentDecimals(const Model& m)
+{
+    for (const Doc& r : m.docs) {
+        if (!isReturn(r.type) || r.source < 0 || !r.exists || !r.approved || r.lines.empty())
+            continue;
+        bool named = true;
+        for (const Line& l : r.lines)
+            named = named && l.source >= 0;
+        if (named)
+            refundInThePaymentDecimals(name(r), paymentUnit(m, m.docs[r.source]), r.due);
+    }
+}
+
 // Goods never leave for nothing: an approved sale books at least its lines (less the till's cut,
 // within a unit), unless the clerk settled it lower on purpose.
 void nothingForNothing(const Model& m)
@@ -431,10 +449,20 @@ void checkLaws(const Model& m, const Entities& e, const Books& opening)
     returnsWithinSource(m);
     identicalBoxesComeBackAtTheirShare(m);
     returnOfNoSourceAtItsLines(m);
+    approvedRefundsInThePaymentDecimals(m);
     nothingForNothing(m);
     memberCard(m, opening, now);
     statisticsNet(m, e);
     tillCopyIsWhatChangedHands(m);
+}
+
+void refundInThePaymentDecimals(const std::string& doc, double unit, double refund)
+{
+    // Cents are the books' own unit: only a till's whole yuan is weighed here.
+    if (unit < 0.5)
+        return;
+    expectNear("refundInThePaymentDecimals", doc + ": its refund to the " + figure(unit) + " its source pays in", std::round(refund / unit) * unit,
+               refund, 1e-6);
 }
 
 void noDeadEnd(const std::string& step, bool allowed, const QString& refusal)

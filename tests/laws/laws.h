@@ -45,6 +45,8 @@ void approvalPaysWhatTheClerkSet(const std::string& doc, double lo, double hi, d
 // A ticket the member's card paid, approved again unchanged after 取消审核: the card pays the same.
 void cardPaysWhatItPaid(const std::string& doc, double before, double now);
 void dialogShowsWhatWasPaid(const std::string& doc, double lo, double hi, double shown);
+// A return of a source's goods asks and pays its refund in the source's payment decimals (`unit`).
+void refundInThePaymentDecimals(const std::string& doc, double unit, double refund);
 void lineDeletionRemovesThatLine(const std::string& doc, int goodsLinesBefore, bool exists, int goodsLinesAfter, bool othersKept);
 // At 交班: the cash entries (入款 less 出款) the slip counts in the till's drawer.
 void drawerHoldsItsEntries(double expected, double onTheSlip);

@@ -573,7 +573,8 @@ void Counter::wholeReturn(const Step& s)
         if (s.dropLine && rows.size() > 1) {
             // As the return window's 删除商品 does: what is left gives back its lines with their share.
             docDeleteEntryLine(xsthKind(), chosen.id);
-            restateXsthRefund(w.number);
+            if (!s.restatedBySave)
+                restateXsthRefund(w.number);
             changed += " line deleted";
         } else if (s.lowerQty || s.lowerPrice || s.raiseTo > 0) {
             XsthLineValues v = *xsthValues(chosen.id);
@@ -614,8 +615,10 @@ void Counter::wholeReturn(const Step& s)
         noDeadEnd(what + ": saving", true, e.message());
     }
     takeReturnLines(d, src, chosen.id, loweredUnit, shownUnit, what);
-    note("   return " + d.number.toStdString() + ":" + changed.toStdString() + ", lines " + money(d.linesTotal()) + ", 应退 "
-         + money(-value(QStringLiteral("select th_yfje from jxc_xsthd where gl_djh=?"), {d.number})));
+    const double asked = -value(QStringLiteral("select th_yfje from jxc_xsthd where gl_djh=?"), {d.number});
+    note("   return " + d.number.toStdString() + ":" + changed.toStdString() + ", lines " + money(d.linesTotal()) + ", 应退 " + money(asked));
+    // Saved, it asks its refund as its approval will pay it.
+    refundInThePaymentDecimals(d.number.toStdString() + " saved", src.type == DocType::Ticket && src.tillKnows ? m_model.unit() : 0.01, asked);
     m_model.docs.push_back(d);
 }
 

@@ -156,6 +156,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
         case StepKind::WholeReturn:
         case StepKind::PurchaseReturn:
             s.dropLine = *rc::gen::inRange(0, 3) == 0;
+            s.restatedBySave = s.kind == StepKind::WholeReturn && s.dropLine && *rc::gen::inRange(0, 2) == 0;
             s.lowerQty = *rc::gen::inRange(0, 3) == 0;
             s.lowerPrice = *rc::gen::inRange(0, 3) == 0;
             s.percent = *rc::gen::inRange(30, 96);
@@ -421,6 +422,12 @@ Step goodsAdded(int goods)
     s.picks = {{goods, 1}};
     return s;
 }
+Step lineLeftToTheSave(bool lowerQty, int lowerPriceTo, int line)
+{
+    Step s = wholeReturnOf(true, lowerQty, lowerPriceTo, line);
+    s.restatedBySave = true;
+    return s;
+}
 Step approvalBy(Approval by)
 {
     Step s;
@@ -615,6 +622,8 @@ std::vector<Shrunk> shrunkSequences()
         {"an 出款 the second till's printed slip counted, the till held up meanwhile beating again: the 入款/出款 list named no till and "
          "the till's slip listed it again",
          {0, false, {drawerStep(DrawerMode::SecondTill, 1)}}},
+        {"a whole return of a whole-yuan ticket, a line deleted by the entry and saved as it stood, asked 12.50 for a box of 12.50",
+         {0, false, {ticketOf({{0, 1}, {0, 1}}, false, true), lineLeftToTheSave(true, 30, 0)}}},
     };
 }
 

@@ -620,9 +620,9 @@ TEST_F(JthTest, AWholeReturnTakesBackWhatItsReceiptBooked)
 
 // A receipt of 83.00 settled at the 80.00 paid states the 3.00 in its difference line, which its
 // whole return copies. Whatever lines the clerk deletes, the return takes back no more than the
-// receipt booked: its save from the entry, every approval of a return stored without that line,
-// and a refund typed above in the approval dialog, are refused, and the books stay as they were;
-// the pending tab's deletion states the 3.00 again.
+// receipt booked: its save from the entry and the pending tab's deletion state the 3.00 again, and
+// every approval of a return stored without that line, and a refund typed above in the approval
+// dialog, are refused, and the books stay as they were.
 TEST_F(JthTest, AWholeReturnTakesBackNoMoreThanItsReceiptBookedWhateverLinesAreDeleted)
 {
     csXsjgts = QStringLiteral("1");
@@ -639,22 +639,19 @@ TEST_F(JthTest, AWholeReturnTakesBackNoMoreThanItsReceiptBookedWhateverLinesAreD
     };
     const QString line = QStringLiteral("select id from jxc_thsp where gl_djh=? and g_sn='00000000'");
 
-    // Deleted in the entry before saving, the return saved pending or approved at once.
-    for (const bool approveNow : {false, true}) {
-        SCOPED_TRACE(approveNow ? "approved at saving" : "saved pending");
+    // Deleted in the entry before saving: the save states the 3.00 again and the return, saved
+    // pending, takes back the 80.00 booked.
+    const auto enteredWithoutTheLine = [&](bool approveNow) {
         const ZdthPrepared p = prepared();
         docDeleteEntryLine(cgthKind(), getSqlValue(line, {p.number}).toLongLong());
-        QString refused;
-        try {
-            saveCgth(p.number, docEntryFigures(cgthKind(), p.number), returnHeader(83), approveNow, p.source);
-        } catch (const DbError& e) {
-            refused = e.message();
-        }
-        EXPECT_EQ(refused, refusal("83.00"));
-        docDiscardEntry(cgthKind(), p.number);
-        EXPECT_EQ(getSqlValue(QStringLiteral("select j_th from jxc_jhd where j_sn='CJ1'")), QStringLiteral("0"));
-        EXPECT_EQ(state(), before);
-    }
+        const QString saved = saveCgth(p.number, docEntryFigures(cgthKind(), p.number), returnHeader(83), approveNow, p.source);
+        EXPECT_NEAR(number(QStringLiteral("select th_zje from jxc_thsp where gl_djh=? and g_sn='00000000'"), {saved}), -3, 1e-9);
+        EXPECT_NEAR(number(QStringLiteral("select th_yfje from jxc_thd where gl_djh=?"), {saved}), -80, 1e-9);
+        return saved;
+    };
+    deletePendingCgth(enteredWithoutTheLine(false));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select j_th from jxc_jhd where j_sn='CJ1'")), QStringLiteral("0"));
+    EXPECT_EQ(state(), before);
 
     // Saved pending at 80.00, its difference line deleted on the pending tab.
     const ZdthPrepared p = prepared();
@@ -689,6 +686,12 @@ TEST_F(JthTest, AWholeReturnTakesBackNoMoreThanItsReceiptBookedWhateverLinesAreD
     EXPECT_EQ(all.messages.at(0).text, refusal("83.00"));
     EXPECT_EQ(getSqlValue(QStringLiteral("select th_status from jxc_thd where gl_djh=?"), {saved}), QStringLiteral("0"));
     EXPECT_EQ(state(), before);
+
+    // The entry without its difference line approved at saving: the supplier owes back the 80.00.
+    deletePendingCgth(saved);
+    const QString approved = enteredWithoutTheLine(true);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select th_status from jxc_thd where gl_djh=?"), {approved}), QStringLiteral("1"));
+    EXPECT_NEAR(std::fabs(number(QStringLiteral("select coalesce(sum(k_yfje-k_sfje),0) from jxc_ysyfk where gl_djh=?"), {approved})), 80, 1e-9);
 }
 
 // A receipt taken back on another workstation between a return's read and its save: the save,

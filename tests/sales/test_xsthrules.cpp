@@ -135,7 +135,7 @@ protected:
 };
 
 // A saved return keeps its lines positive and its header negative; the difference line never
-// counts in the entry's receivable. A whole return marks its sale only once saved, by the number
+// counts in the entry's receivable, and one beside lines naming no sale goes at the save. A whole return marks its sale only once saved, by the number
 // saved, and deleting the pending return gives the sale back, also after it was re-dated.
 TEST_F(XsthRulesTest, SignsAndTheWholeSaleMarkFollowTheReturnThroughSaveRedateAndDelete)
 {
@@ -158,7 +158,8 @@ TEST_F(XsthRulesTest, SignsAndTheWholeSaleMarkFollowTheReturnThroughSaveRedateAn
                                               QStringLiteral("2025-03-04"));
     EXPECT_TRUE(redated.startsWith(QStringLiteral("XT250304")));
     EXPECT_EQ(saleMark(QStringLiteral("XS2501011001")), QStringLiteral("1/") + redated);
-    EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_xsthsp where gl_djh=?"), {redated}), 2);
+    // Its lines name no sale line: the save left no difference line beside them.
+    EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_xsthsp where gl_djh=?"), {redated}), 1);
 
     deletePendingXsth(redated);
     EXPECT_EQ(saleMark(QStringLiteral("XS2501011001")), QStringLiteral("0/"));

@@ -13,6 +13,7 @@
 #include "platform/station.h"
 #include "purchase/thtzdrules.h"
 #include "sales/xsthrules.h"
+#include "till/posreturn.h"
 #include "tests/till/tillfixture.h"
 
 // A database as the version before this one left it: customer returns its rule stated, saved
@@ -277,6 +278,75 @@ TEST_F(EarlierReturnsTest, AReturnNamingNoSaleKeepsNoDifferenceLineWhenRestated)
     const double cashBefore = cash(), owesBefore = customerOwes();
     EXPECT_EQ(approve(number, true), QString());
     EXPECT_NEAR(cashBefore - cash() + owesBefore - customerOwes(), 12.50, 5e-7);
+}
+
+}  // namespace
+
+namespace {
+
+// A pending return dated in a settled year stays as the earlier rule stated it: the upgrade
+// rewrites nothing of a year the year-end closed. The same return dated this year is restated
+// (above).
+TEST_F(EarlierReturnsTest, TheUpgradeLeavesAPendingReturnOfASettledYearAsItStands)
+{
+    const QString whole = sale(21, 18.25, 3, 1, 54.75);
+    const QString number = docOpeningNumber(xsthKind());
+    earlierWholeReturn(number, whole, "10000001", 13.90, 54.75);
+    earlierSave(number, whole);
+    const QString lastYear = QString::number(QDate::currentDate().year() - 1);
+    execSql(QStringLiteral("update jxc_xsthd set th_xsrq=? where gl_djh=?"), {lastYear + QStringLiteral("-12-30"), number});
+    execSql(QStringLiteral("insert into jxc_nj (nj_jsrq,nj_year,nj_xm,nj_ds,nj_sl,nj_je) values (?,?,'',0,0,0)"), {day(), lastYear});
+    const auto lines = [&] {
+        QStringList rows;
+        QSqlQuery& q = openSelect(QStringLiteral("select g_sn, th_zje, coalesce(a_station,0) from jxc_xsthsp where gl_djh=? order by id"), {number});
+        while (q.next())
+            rows << q.value(0).toString() + QLatin1Char('|') + QString::number(q.value(1).toDouble(), 'f', 4);
+        q.finish();
+        return rows;
+    };
+    const QStringList before = lines();
+
+    earlierShape();
+    upgradeDatabase();
+
+    EXPECT_NEAR(refundOf(number), 54.75, 5e-7);
+    EXPECT_EQ(lines(), before);
+}
+
+// The cashier's lowering of a till refund was on the till's own row alone, which taking the return
+// back in the back office deleted. The upgrade finds it again from what the return paid below what
+// the rule offers its lines, so the ticket's last goods are offered what the ticket took less the
+// first refund and the lowering, not a unit more.
+TEST_F(EarlierReturnsTest, TheUpgradeKeepsTheLoweringOfATillReturnTakenBackBeforeIt)
+{
+    const QString t = ticket();
+    const double took = value(QStringLiteral("select ls_sfje from jxc_lsxsd where gl_djh=?"), {t});
+    QString no = newReturnNumber(tillMark);
+    ASSERT_GT(copyReturnLines(no, findReturnSale(t), tillMark), 0);
+    QSqlQuery& q = openSelect(QStringLiteral("select id, g_sn from jxc_xsthsp where gl_djh=? and g_sn<>'00000000' order by id"), {no});
+    std::vector<std::pair<int, QString>> rows;
+    while (q.next())
+        rows.emplace_back(q.value(0).toInt(), q.value(1).toString());
+    q.finish();
+    for (const auto& [id, g] : rows)
+        if (g != QLatin1String("10000001"))
+            deleteReturnLine(id, tillMark);
+        else
+            ASSERT_EQ(changeReturnQuantity(id, QStringLiteral("1"), tillMark), QString());
+    const double offered = proposedRefund(no, tillMark).toDouble();
+    const PosReturnResult first = postPosReturn(no, findReturnSale(t), QString::number(offered - 2, 'f', 0), tillMark);
+    ASSERT_EQ(first.refusal, QString());
+    ASSERT_EQ(unapproveDocument(xsthKind(), first.djh, {.answeredAll = true}).result, DocResult::Done);
+    execSql(QStringLiteral("alter table jxc_xsthd drop column th_mlje"));
+
+    upgradeDatabase();
+
+    EXPECT_NEAR(value(QStringLiteral("select th_mlje from jxc_xsthd where gl_djh=?"), {first.djh}), -2, 5e-7);
+    ASSERT_EQ(approveDocument(xsthKind(), first.djh, {.answeredAll = true}).result, DocResult::Done);
+    QString rest = newReturnNumber(tillMark);
+    ASSERT_GT(copyReturnLines(rest, findReturnSale(t), tillMark), 0);
+    EXPECT_NEAR(proposedRefund(rest, tillMark).toDouble(), took - (offered - 2) - 2, 5e-7)
+        << "offered " << offered << " for the first box, paid 2 below it, of " << took;
 }
 
 }  // namespace

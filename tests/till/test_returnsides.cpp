@@ -514,9 +514,10 @@ TEST_F(ReturnSidesTest, AWholeReturnOfATicketGivesBackWhatTheTicketTook)
 
 // A ticket of 12.35 cut to whole yuan took 12.00; its whole return in the back office states the
 // cut in its difference line. Whatever lines the clerk deletes, the return gives back no more than
-// the ticket took: its save from the entry, every approval of a return left without it (as an
-// older program could store it), and a refund typed above in the approval dialog, are refused; the
-// pending tab's deletion states the cut again; the cash, the stock and the ticket stay as they were.
+// the ticket took: its save from the entry and the pending tab's deletion state the cut again, and
+// every approval of a return left without it (as an older program could store it), and a refund
+// typed above in the approval dialog, are refused; the cash, the stock and the ticket stay as they
+// were.
 TEST_F(ReturnSidesTest, AWholeReturnGivesBackNoMoreThanTheTicketTookWhateverLinesAreDeleted)
 {
     goods("10000003", "板蓝根颗粒", "6901003", "BLGKL", 12.35, 1);
@@ -537,12 +538,12 @@ TEST_F(ReturnSidesTest, AWholeReturnGivesBackNoMoreThanTheTicketTookWhateverLine
                + QStringLiteral("”还可退的12.00元，不能退货！");
     };
 
-    // Deleted in the entry before saving, the return saved pending or approved at once.
-    for (const bool pending : {true, false}) {
-        SCOPED_TRACE(pending ? "saved pending" : "approved at saving");
-        const OfficeReturn r = officeReturn(sale, pending, kDifferenceGoods);
-        EXPECT_EQ(r.saveRefusal, refusal("12.35"));
-        EXPECT_EQ(r.saved, QString());
+    // Deleted in the entry before saving: the save states the cut again, the return saved pending at 12.00.
+    {
+        const OfficeReturn r = officeReturn(sale, true, kDifferenceGoods);
+        ASSERT_EQ(r.saveRefusal, QString());
+        EXPECT_NEAR(value(QStringLiteral("select th_yfje from jxc_xsthd where gl_djh=?"), {r.saved}), -12, 5e-7);
+        deletePendingXsth(r.saved);
         EXPECT_EQ(getSqlValue(QStringLiteral("select ls_th from jxc_lsxsd where gl_djh=?"), {sale}), QStringLiteral("0"));
         EXPECT_EQ(standing(), before);
     }
@@ -580,6 +581,13 @@ TEST_F(ReturnSidesTest, AWholeReturnGivesBackNoMoreThanTheTicketTookWhateverLine
     EXPECT_EQ(all.messages.at(0).text, refusal("12.35"));
     EXPECT_EQ(getSqlValue(QStringLiteral("select th_status from jxc_xsthd where gl_djh=?"), {r.saved}), QStringLiteral("0"));
     EXPECT_EQ(standing(), before);
+
+    // The entry without its difference line approved at saving pays the 12.00 the ticket took.
+    deletePendingXsth(r.saved);
+    const double cashBefore = value(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh"));
+    const OfficeReturn approved = officeReturn(sale, false, kDifferenceGoods);
+    ASSERT_EQ(approved.saveRefusal, QString());
+    EXPECT_NEAR(cashBefore - value(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh")), 12, 5e-7);
 }
 
 // The cashier refunded the first of two boxes 2.00 below its offer; what the cashier kept back was

@@ -1,6 +1,7 @@
 #include "core/db/sysupdate.h"
 
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -14,7 +15,11 @@
 #include "core/doc/dockinds.h"
 #include "core/doc/docsource.h"
 #include "core/doc/stationlines.h"
+#include "core/doc/tilllines.h"
 #include "core/ledger/posting.h"
+#include "core/ledger/salereturns.h"
+#include "core/rounding.h"
+#include "core/values.h"
 #include "core/sysvars.h"
 #include "core/ledger/hyjf.h"
 #include "platform/sqldialect.h"
@@ -80,6 +85,33 @@ void addMissingIndexes(const Progress& progress)
                 execSql(sql);
             tell(progress, 0, 0);
         }
+    }
+}
+
+// A till return taken back in the back office lost its till row, and the cashier's lowering with
+// it: what its header paid below what the refund rule offers its lines is that lowering. Earlier
+// returns first, as a later one's rule reads theirs.
+void lowerTakenBackTillReturns()
+{
+    QStringList numbers;
+    QSqlQuery& q = openSelect(QStringLiteral("select h.gl_djh from jxc_xsthd h where not exists (select 1 from jxc_posxsd p where "
+                                             "p.gl_djh=h.gl_djh) and exists (select 1 from jxc_xsthsp l where l.gl_djh=h.gl_djh and ")
+                              + tillReturnLine(QStringLiteral("l.")) + QStringLiteral(") order by h.id"));
+    while (q.next())
+        numbers << sqlText(q.value(0));
+    q.finish();
+    if (numbers.isEmpty())
+        return;
+    // The rule reads the payment decimals, which the login reads only after the upgrade.
+    loadSysPara();
+    for (const QString& number : numbers) {
+        const ReturnLink link = returnLinkOf(xsthKind(), number);
+        if (link.names != LinkNames::Sale)
+            continue;
+        const double paid = -num(getSqlVariant(QStringLiteral("select th_yfje from jxc_xsthd where gl_djh=?"), {number}));
+        const double lowering = roundStored(paid - saleReturnRefund(link.number, number, QStringLiteral("x.gl_djh=?"), {number}));
+        if (lowering < -5e-7)
+            execSql(QStringLiteral("update jxc_xsthd set th_mlje=? where gl_djh=?"), {lowering, number});
     }
 }
 
@@ -159,12 +191,15 @@ void upgradeShapes(const Progress& progress)
                                            "l.gl_djh=jxc_xsthsp.gl_djh2 and l.ls_sl<>0 and l.dw_name=jxc_xsthsp.dw_name) and not exists "
                                            "(select 1 from jxc_xsthsp d where d.gl_djh=jxc_xsthsp.gl_djh and d.g_sn='00000000')"));
             });
+    bool lowerings = false;
     if (SqlDialect::tableExists(dm()->ADOConn(), QStringLiteral("jxc_xsthd")) && !hasColumn(QStringLiteral("jxc_xsthd"), QStringLiteral("th_mlje")))
         runInTransaction([&] {
             addMissingColumns(QStringLiteral("jxc_xsthd"), {QStringLiteral("th_mlje")});
-            if (SqlDialect::tableExists(dm()->ADOConn(), QStringLiteral("jxc_posxsd")))
+            if (SqlDialect::tableExists(dm()->ADOConn(), QStringLiteral("jxc_posxsd"))) {
                 execSql(QStringLiteral("update jxc_xsthd set th_mlje=coalesce((select p.pos_mlje from jxc_posxsd p where "
                                        "p.gl_djh=jxc_xsthd.gl_djh),0)"));
+                lowerings = true;
+            }
         });
     // And the marks running programs hold, and the tills' shifts.
     createTableIfMissing(QStringLiteral("jxc_station"));
@@ -217,6 +252,9 @@ void upgradeShapes(const Progress& progress)
     if (const Schema::TableDef* sent = Schema::table(QStringLiteral("jxc_smshy")))
         if (const ColumnDef* text = sent->column(QStringLiteral("sms_note")); text && SqlDialect::tableExists(dm()->ADOConn(), sent->name))
             SqlDialect::widenTextColumn(dm()->ADOConn(), sent->name, *text);
+    // Once every column the refund rule reads is there.
+    if (lowerings)
+        runInTransaction(lowerTakenBackTillReturns);
     const QString version = getSqlValue(QStringLiteral("select cs_employdate from jxc_xtcs limit 1"));
     // Till tickets record what the member bookkeeping booked for them; older files lack the column.
     const QString tickets = QStringLiteral("jxc_posxsd");

@@ -165,6 +165,11 @@ QString docSaveReturn(const DocKind& kind, const ReturnSource& source, const QSt
             if (const QString refused = source.linesRefusal(djh); !refused.isEmpty())
                 throw DbError(refused);
         }
+        // The lines give back what the refund rule states for them, whichever writer left them
+        // (a line deleted without the window's restatement); the header then follows them below.
+        const double shown = docEntryFigures(kind, djh).all;
+        restateReturnRefund(kind, djh);
+        const bool restated = std::fabs(docEntryFigures(kind, djh).all - shown) > 5e-7;
         insertRow(kind.header, {{kind.number, djh},
                                 {kind.head.partner, s(h.partnerSn)},
                                 {kind.head.warehouse, s(h.ckSn)},
@@ -183,6 +188,9 @@ QString docSaveReturn(const DocKind& kind, const ReturnSource& source, const QSt
                                 {kind.head.invoiceAmount, roundStored(-h.fpje)},
                                 {QStringLiteral("a_name"), s(adminName)},
                                 {QStringLiteral("th_qk"), 0}});  // both return headers' open-debt flag
+        // As a line change has it: a whole refund follows the lines, a part is kept within them.
+        if (restated)
+            docNegateLineTotal(kind, djh, kind.head.payable, kind.head.paid);
         // Whatever lines the clerk deleted, the header gives back no more than the source has left.
         docRefuseReturnRefund(source, djh);
     };
@@ -345,28 +353,30 @@ QString sourceHeldText(const DocKind& ret, const QString& returnNumber, const QS
 
 namespace {
 
-// The other returns of the source: those with a header whose lines name it.
+// The other returns of the source: those with a header whose lines name it, each once. Binds the
+// return's number, then the source's. Found from the source's lines by their index and joined to
+// the headers by theirs, so no plan walks every return whatever the statistics say.
 QString otherReturns(const DocKind& k)
 {
-    return QStringLiteral("select h.%1 from %2 h where h.%1<>? and h.%1 in (select b.%3 from %4 b where b.gl_djh2=? and "
-                          "coalesce(b.id2,0)>0)")
+    return QStringLiteral("select distinct b.%3 from %4 b join %2 h on h.%1=b.%3 where b.%3<>? and b.gl_djh2=? and coalesce(b.id2,0)>0")
         .arg(k.number, k.header, k.lineColumn(), k.lines);
 }
 
 // What the other returns of the source took of its rounding: all their refunds' own writing (their
 // difference lines and what their spread added to their goods), less the lowering a clerk kept
-// back of a refund, which is the clerk's figure and no rounding. Returns with a header only.
+// back of a refund, which is the clerk's figure and no rounding. Returns with a header only. Each
+// return's lines and header are reached by their number's index.
 double roundingTakenByOthers(const ReturnRefundRule& r, const QString& sourceNumber, const QString& returnNumber)
 {
     const DocKind& k = r.ret;
     const QString others = otherReturns(k);
-    double taken = num(getSqlVariant(QStringLiteral("select sum(case when x.g_sn=? then x.%1 else coalesce(x.th_ftje,0) end) from %2 x where x.%3 in (")
-                                         .arg(k.lineTotal, k.lines, k.lineColumn())
-                                         + others + QStringLiteral(")"),
+    double taken = num(getSqlVariant(QStringLiteral("select sum(case when x.g_sn=? then x.%1 else coalesce(x.th_ftje,0) end) from (")
+                                         .arg(k.lineTotal)
+                                         + others + QStringLiteral(") o join %1 x on x.%2=o.%2").arg(k.lines, k.lineColumn()),
                                      {kDifferenceGoods, returnNumber, sourceNumber}));
     if (!r.lowering.isEmpty())
-        taken -= num(getSqlVariant(QStringLiteral("select sum(coalesce(h2.%1,0)) from %2 h2 where h2.%3 in (").arg(r.lowering, k.header, k.number)
-                                       + others + QStringLiteral(")"),
+        taken -= num(getSqlVariant(QStringLiteral("select sum(coalesce(h2.%1,0)) from (").arg(r.lowering) + others
+                                       + QStringLiteral(") o join %1 h2 on h2.%2=o.%3").arg(k.header, k.number, k.lineColumn()),
                                    {returnNumber, sourceNumber}));
     return roundStored(taken);
 }
@@ -550,11 +560,14 @@ QStringList storedReturns(const DocKind& kind)
                                 ? QString()
                                 : QStringLiteral(" and not exists (select 1 from %1 t where t.%2=l.%2 and not (%3))")
                                       .arg(kind.lines, kind.lineColumn(), kind.ownLines);
+    // A pending return dated in a settled year stays as it stands, as everything of that year does.
+    const QString settled = QStringLiteral(" and (h.%1 is null or not exists (select 1 from jxc_nj n where n.nj_year>=substr(h.%2,1,4)))")
+                                .arg(kind.number, kind.head.date);
     QStringList numbers;
     QSqlQuery& q = openSelect(QStringLiteral("select distinct l.%1 from %2 l left join %3 h on h.%4=l.%1 where l.g_sn<>? and "
                                              "substr(l.%1,1,2)=? and (h.%4 is null or coalesce(h.%5,0)=0)")
                                       .arg(kind.lineColumn(), kind.lines, kind.header, kind.number, kind.status)
-                                  + foreign + QStringLiteral(" order by l.") + kind.lineColumn(),
+                                  + settled + foreign + QStringLiteral(" order by l.") + kind.lineColumn(),
                               QVariantList{kDifferenceGoods, kind.prefix} + kind.ownValues);
     while (q.next())
         numbers << sqlText(q.value(0));

@@ -189,8 +189,9 @@ bool returnLinePriced(double clerk, double base, double sourceTotal, double sour
 void restateReturnRefund(const DocKind& kind, const QString& number);
 
 // The pending returns and return entries of the kind with a goods line, the till's left out (they
-// keep what their drawer paid); and each of `numbers` restated as above, a pending one's header
-// following its lines as a line change has it follow (docNegateLineTotal), in one transaction.
+// keep what their drawer paid) and those dated in a settled year; and each of `numbers` restated
+// as above, a pending one's header following its lines as a line change has it follow
+// (docNegateLineTotal), in one transaction.
 // For the upgrade, once, where it finds returns an earlier rule stated.
 QStringList storedReturns(const DocKind& kind);
 void restateStoredReturns(const DocKind& kind, const QStringList& numbers);

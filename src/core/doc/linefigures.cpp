@@ -76,8 +76,10 @@ QString returnLinesFiguresRefusal(const DocKind& kind, const QString& number, co
     }
     // PostgreSQL's NaN and infinity compare above every number, so the limit finds them too.
     const QString isNegative = QLatin1Char('(') + negative.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    // The least id among the document's own lines, found by its number: `order by a.id limit 1`,
+    // or a bare min(a.id) PostgreSQL turns into it, walks every line ever written in id order.
     QSqlQuery& r = openSelect(QStringLiteral("select coalesce(b.g_name,a.g_sn), case when %1 then 1 else 0 end from %2 a left join jxc_goods b "
-                                             "on b.g_sn=a.g_sn where a.%3=? and a.g_sn<>? and (%1 or %4) order by a.id limit 1")
+                                             "on b.g_sn=a.g_sn where a.id=(select min(a.id+0) from %2 a where a.%3=? and a.g_sn<>? and (%1 or %4))")
                                   .arg(isNegative, kind.lines, kind.lineColumn(), unfit.join(QStringLiteral(" or "))),
                               QVariantList{number, kDifferenceGoods} + limits);
     if (!r.next()) {
