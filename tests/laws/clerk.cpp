@@ -43,6 +43,8 @@ void showPicks(const std::vector<Pick>& picks, std::ostream& os)
         os << " g" << p.goods << "×" << p.qty;
         if (p.cents > 0)
             os << "@" << p.cents / 100 << "." << (p.cents % 100 < 10 ? "0" : "") << p.cents % 100;
+        if (p.rate != 100)
+            os << " at " << p.rate << "%";
     }
 }
 }  // namespace
@@ -113,6 +115,12 @@ void show(const Step& s, std::ostream& os)
 
 bool isReturn(DocType t) { return t == DocType::TillReturn || t == DocType::Return || t == DocType::PurchaseReturn; }
 bool goodsOut(DocType t) { return t == DocType::Ticket || t == DocType::Sale || t == DocType::PurchaseReturn; }
+
+double clerkCents(double amount)
+{
+    const qint64 micro = std::llround(amount * 1e6);
+    return double((micro + (micro < 0 ? -5000 : 5000)) / 10000) / 100;
+}
 
 double Doc::linesTotal() const
 {

@@ -33,6 +33,7 @@ struct Pick {
     int goods = 0;  // which of the sequence's goods
     int qty = 1;    // base units
     int cents = 0;  // a price typed in the back office (0: the goods' price)
+    int rate = 100;  // a sale line's discount typed in the back office's line editor, in percent
 };
 
 enum class Pay { Whole, Part, Account };
@@ -115,6 +116,10 @@ struct Doc {
     double linesTotal() const;
     double qtyOf(int line) const;
 };
+
+// What the clerk writes down of an amount: the cent of its decimal value as the books keep it (six
+// places), a half cent going away from zero.
+double clerkCents(double amount);
 
 struct Model {
     int decimals = 2;

@@ -301,6 +301,11 @@ void approvalPaysWhatTheClerkSet(const std::string& doc, double lo, double hi, d
         throw Broken("approvalPaysWhatTheClerkSet", doc + ": what changed hands at its approval (at most)", hi, actual);
 }
 
+void bookedAtTheClerksCent(const std::string& doc, double exact, double booked)
+{
+    expectNear("bookedAtTheClerksCent", doc + ": its payable against its lines less the cut " + figure(exact), clerkCents(exact), booked, 1e-6);
+}
+
 void dialogShowsWhatWasPaid(const std::string& doc, double lo, double hi, double shown)
 {
     if (shown < lo - kCent - 1e-9)

@@ -39,6 +39,8 @@ void checkLaws(const Model& m, const Entities& e, const Books& opening);
 void noDeadEnd(const std::string& step, bool allowed, const QString& refusal);
 void refusedWithAText(const std::string& step, const QString& refusal);
 void approvalPaysWhatTheClerkSet(const std::string& doc, double lo, double hi, double actual);
+// A sale approved whole books its lines less what its till took off, to the clerk's cent.
+void bookedAtTheClerksCent(const std::string& doc, double exact, double booked);
 void dialogShowsWhatWasPaid(const std::string& doc, double lo, double hi, double shown);
 void lineDeletionRemovesThatLine(const std::string& doc, int goodsLinesBefore, bool exists, int goodsLinesAfter, bool othersKept);
 // At 交班: the cash entries (入款 less 出款) the slip counts in the till's drawer.

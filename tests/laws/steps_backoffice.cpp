@@ -37,6 +37,8 @@ void Counter::sale(const Step& s)
         v.sl = p.qty;
         if (p.cents > 0)
             v.price = p.cents / 100.0;
+        if (p.rate != 100)
+            v.dzl = p.rate / 100.0;
         deriveFromPrice(v);
         const double stock = saleBatchStock(found.gSn, kWarehouse, v.ph, v.yxq);
         if (!settleRule([&](const QStringList& agreed) { return checkSaleLine(spxsKind(), found.gSn, kWarehouse, n, id, stock, v, agreed); }, yes,
@@ -164,6 +166,8 @@ void Counter::approve(const Step& s)
         // The header keeps the cents of lines that come to a fraction of one.
         const double booked = headerPayable();
         approvalPaysWhatTheClerkSet(what + ": its payable", lines - std::max(d.cut, 0.01), lines + 0.01, booked);
+        if (!d.pricedAtPaid && lines - d.cut > 0)
+            bookedAtTheClerksCent(what, lines - d.cut, booked);
         d.due = booked;
     }
     if (d.intent == Pay::Part && settle == 0)

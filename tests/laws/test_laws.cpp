@@ -56,6 +56,9 @@ rc::Gen<Pick> genPick(bool typedPrice)
         p.qty = *rc::gen::inRange(1, 4);
         if (typedPrice && *rc::gen::inRange(0, 3) == 0)
             p.cents = *rc::gen::inRange(500, 2000);
+        // A discount the clerk gives on a sale line: its total then often ends in half a cent.
+        if (typedPrice && *rc::gen::inRange(0, 2) == 0)
+            p.rate = *rc::gen::element(50, 85, 90, 95);
         return p;
     });
 }
@@ -338,6 +341,13 @@ Step goodsAdded(int goods)
     s.picks = {{goods, 1}};
     return s;
 }
+Step saleOf(std::vector<Pick> picks)
+{
+    Step s;
+    s.kind = StepKind::Sale;
+    s.picks = std::move(picks);
+    return s;
+}
 Step approvalBy(Approval by)
 {
     Step s;
@@ -380,6 +390,7 @@ std::vector<Shrunk> shrunkSequences()
         {"a member's ticket cut to the yuan, taken back, a box added and then other goods: the second change took the paid for a part "
          "(22.12 of 34.73)",
          {0, false, {ticketOf({{2, 1}}, true, true), unapproval(), lineEditOf(Edit::QtyUp, 0), goodsAdded(0), approvalBy(Approval::All)}}},
+        {"a sale at half price approved a cent short: 18.52 for lines of 18.525", {2, false, {saleOf({{2, 3, 0, 50}}), approvalBy(Approval::All)}}},
     };
 }
 
