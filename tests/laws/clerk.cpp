@@ -18,6 +18,7 @@ const char* stepName(StepKind k)
     case StepKind::PurchaseReturn: return "purchase return";
     case StepKind::Notice: return "销售退货通知单";
     case StepKind::Drawer: return "drawer";
+    case StepKind::Slip: return "slip";
     case StepKind::Count: break;
     }
     return "?";
@@ -109,6 +110,11 @@ void show(const Step& s, std::ostream& os)
             os << " (line " << s.line << ")";
         os << (s.approveNow ? ", approved on saving" : "");
         break;
+    case StepKind::Slip: {
+        static const char* where[] = {"a till line's quantity", "期初建账's quantity", "期初建账's cost", "a top-up"};
+        os << ": " << where[int(s.slip)] << " typed wrong (#" << s.percent << ")";
+        break;
+    }
     case StepKind::Count: break;
     }
 }

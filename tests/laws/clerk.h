@@ -25,6 +25,7 @@ enum class StepKind {
     PurchaseReturn,  // a purchase return of a receipt, whole or in part
     Notice,          // a 销售退货通知单 approved and imported into a return saved pending
     Drawer,          // cash in or out of the till's drawer, a till held up or stamping by another clock, 交班
+    Slip,            // a figure no clerk means typed where it is written: refused, nothing booked
     Count
 };
 const char* stepName(StepKind k);
@@ -44,6 +45,8 @@ enum class TillMode { OneBox, OneBoxLowered, Rest };
 // none, the till's beat held past the stale time or stamped by a clock far behind while the back
 // office writes an 出款, and the handover.
 enum class DrawerMode { TillOut, BackOffice, BackOfficeNamed, Held, ClockBehind, Handover };
+// Where the slip is typed: a till line's quantity, an opening stock's quantity or cost, a top-up.
+enum class SlipMode { TillQuantity, OpeningQuantity, OpeningCost, TopUp };
 
 struct Step {
     StepKind kind = StepKind::Ticket;
@@ -57,6 +60,7 @@ struct Step {
     Edit edit = Edit::Unchanged;
     TillMode till = TillMode::OneBox;
     DrawerMode drawer = DrawerMode::TillOut;
+    SlipMode slip = SlipMode::TillQuantity;
     int target = 0;           // which document (counted among those the step may act on)
     int line = 0;             // which of its lines
     bool dropLine = false, lowerQty = false, lowerPrice = false;  // a whole return's changes

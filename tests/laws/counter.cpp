@@ -86,6 +86,7 @@ void Counter::run()
         case StepKind::PurchaseReturn: purchaseReturn(s); break;
         case StepKind::Notice: notice(s); break;
         case StepKind::Drawer: drawer(s); break;
+        case StepKind::Slip: slip(s); break;
         default: note("   (not drawn in this build)"); break;
         }
         ++m_steps;

@@ -39,6 +39,7 @@ private:
     void purchaseReturn(const Step& s);
     void notice(const Step& s);
     void drawer(const Step& s);
+    void slip(const Step& s);
 
     // The documents a step may act on, by type and state.
     std::vector<int> docsWhere(const std::function<bool(const Doc&)>& ok) const;

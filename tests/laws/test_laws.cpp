@@ -68,7 +68,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped)
     std::vector<std::pair<std::size_t, StepKind>> weights = {
         {4, StepKind::Ticket},    {4, StepKind::TillReturn}, {3, StepKind::Sale},       {5, StepKind::Approve},
         {4, StepKind::Unapprove}, {6, StepKind::LineEdit},   {3, StepKind::WholeReturn}, {2, StepKind::Receipt},
-        {2, StepKind::PurchaseReturn}, {1, StepKind::Notice}, {3, StepKind::Drawer},
+        {2, StepKind::PurchaseReturn}, {1, StepKind::Notice}, {3, StepKind::Drawer}, {1, StepKind::Slip},
     };
     std::vector<StepKind> kinds;
     for (const auto& [w, k] : weights)
@@ -94,6 +94,10 @@ rc::Gen<Step> genStep(const QSet<int>& skipped)
             s.drawer = *rc::gen::element(DrawerMode::TillOut, DrawerMode::BackOffice, DrawerMode::BackOfficeNamed, DrawerMode::Held,
                                          DrawerMode::ClockBehind, DrawerMode::Handover);
             s.percent = *rc::gen::inRange(1, 100);
+            break;
+        case StepKind::Slip:
+            s.slip = *rc::gen::element(SlipMode::TillQuantity, SlipMode::OpeningQuantity, SlipMode::OpeningCost, SlipMode::TopUp);
+            s.percent = *rc::gen::inRange(0, 3);
             break;
         case StepKind::Notice:
             s.picks = *rc::gen::container<std::vector<Pick>>(*rc::gen::inRange<std::size_t>(1, 3), genPick(true));
@@ -348,6 +352,14 @@ Step saleOf(std::vector<Pick> picks)
     s.picks = std::move(picks);
     return s;
 }
+Step slipOf(SlipMode where, int which)
+{
+    Step s;
+    s.kind = StepKind::Slip;
+    s.slip = where;
+    s.percent = which;
+    return s;
+}
 Step approvalBy(Approval by)
 {
     Step s;
@@ -391,6 +403,10 @@ std::vector<Shrunk> shrunkSequences()
          "(22.12 of 34.73)",
          {0, false, {ticketOf({{2, 1}}, true, true), unapproval(), lineEditOf(Edit::QtyUp, 0), goodsAdded(0), approvalBy(Approval::All)}}},
         {"a sale at half price approved a cent short: 18.52 for lines of 18.525", {2, false, {saleOf({{2, 3, 0, 50}}), approvalBy(Approval::All)}}},
+        {"the till took a line of quantity -2: the ticket paid cash out and took the goods in", {2, false, {slipOf(SlipMode::TillQuantity, 0)}}},
+        {"期初建账 stored a quantity of -5", {2, false, {slipOf(SlipMode::OpeningQuantity, 0)}}},
+        {"期初建账 stored a cost of -3", {2, false, {slipOf(SlipMode::OpeningCost, 0)}}},
+        {"a top-up of 50 credited 1e12 to the card", {2, false, {slipOf(SlipMode::TopUp, 0)}}},
     };
 }
 

@@ -1,0 +1,72 @@
+#include "stock/qcjzrules.h"
+#include "tests/laws/counterkit.h"
+
+namespace laws {
+
+// ---- Slips: figures no clerk means, typed where they are written ----
+
+void Counter::slip(const Step& s)
+{
+    // Each writer's slips: a negative figure, nought where it is none, or one past any pharmacy's.
+    static const double quantities[] = {-2, 0, 1e12};
+    static const double openings[] = {-5, 1e12, -0.5};
+    static const double costs[] = {-3, 1e12, -0.01};
+    // A top-up's amount and what it credits: credit without limit, a refund credited, both absurd.
+    static const std::pair<double, double> topUps[] = {{50, 1e12}, {-50, 50}, {1e12, 1e12}};
+    const int i = s.percent % 3;
+    const int g = s.target % int(m_e.goods.size());
+    QString refusal;
+    std::string what;
+    try {
+        switch (s.slip) {
+        case SlipMode::TillQuantity: {
+            what = "a till line of " + std::to_string(quantities[i]);
+            PosSale sale;
+            sale.djh = posOpeningNumber();
+            sale.mark = m_mark;
+            sale.ckSn = kWarehouse;
+            sale.uSn = kHandler;
+            const std::vector<PosGoods> found = findPosGoods(sale, m_e.barcodes[g]);
+            if (found.empty())
+                throw Stuck("the till finds no goods " + m_e.barcodes[g].toStdString());
+            addPosLine(sale, found.front());
+            const qint64 id = value(QStringLiteral("select max(id) from jxc_lsxssp where ") + posLinesWhere(), posLinesOf(sale));
+            refusal = changePosLine(sale, int(id), kPrices[g], 1, quantities[i]);
+            // Whatever the till took, the clerk pays it as the line stands, then the sale is cleared.
+            if (refusal.isEmpty()) {
+                PosPayment p;
+                p.djh = sale.djh;
+                p.mark = m_mark;
+                p.ckSn = kWarehouse;
+                p.uSn = kHandler;
+                p.due = p.amount = cutDue(posTotal(sale), csPosfkws).toDouble();
+                postPosSale(p);
+            }
+            execSql(QStringLiteral("delete from jxc_lsxssp where ") + posLinesWhere(), posLinesOf(sale));
+            break;
+        }
+        case SlipMode::OpeningQuantity:
+        case SlipMode::OpeningCost: {
+            // A warehouse the sequence's goods were never entered in.
+            const bool qty = s.slip == SlipMode::OpeningQuantity;
+            what = std::string("期初建账 at ") + (qty ? "quantity " : "cost ") + std::to_string(qty ? openings[i] : costs[i]);
+            addOpening({m_e.goods[g], QStringLiteral("100009"), QStringLiteral("分店"), qty ? openings[i] : 10, qty ? 5 : costs[i],
+                        QStringLiteral("Q1"), {}, QDate(2025, 1, 1), QDate(2099, 1, 1)});
+            break;
+        }
+        case SlipMode::TopUp: {
+            const auto [amount, credited] = topUps[i];
+            what = "a top-up of " + std::to_string(amount) + " crediting " + std::to_string(credited);
+            const QString sn = getSqlValue(QStringLiteral("select hy_sn from jxc_hyxx where hy_bh=?"), {m_e.card});
+            refusal = topUpMember(sn, amount, credited, {Tender::Cash, amount}).message;
+            break;
+        }
+        }
+    } catch (const DbError& e) {
+        refusal = e.message();
+    }
+    note("   " + what + (refusal.isEmpty() ? ": taken" : ": refused: " + refusal.toStdString()));
+    noDeadEnd(what, false, refusal);
+}
+
+}  // namespace laws
