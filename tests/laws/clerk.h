@@ -45,8 +45,9 @@ enum class TillMode { OneBox, OneBoxLowered, Rest };
 // none, the till's beat held past the stale time or stamped by a clock far behind while the back
 // office writes an 出款, and the handover.
 enum class DrawerMode { TillOut, BackOffice, BackOfficeNamed, Held, ClockBehind, Handover };
-// Where the slip is typed: a till line's quantity, an opening stock's quantity or cost, a top-up.
-enum class SlipMode { TillQuantity, OpeningQuantity, OpeningCost, TopUp };
+// Where the slip is typed: a till line's quantity, an opening stock's quantity or cost, a top-up, a
+// back-office sale line's quantity or price.
+enum class SlipMode { TillQuantity, OpeningQuantity, OpeningCost, TopUp, SaleLine };
 
 struct Step {
     StepKind kind = StepKind::Ticket;

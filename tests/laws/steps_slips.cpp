@@ -54,6 +54,44 @@ void Counter::slip(const Step& s)
                         QStringLiteral("Q1"), {}, QDate(2025, 1, 1), QDate(2099, 1, 1)});
             break;
         }
+        case SlipMode::SaleLine: {
+            // The back office's line editor on a new sale: a quantity or price below nothing, or past any.
+            static const std::pair<double, double> lines[] = {{-2, 0}, {1, -5}, {1, 1e12}};
+            const auto [qty, price] = lines[i];
+            what = "a sale line of " + std::to_string(qty) + (price != 0 ? " at " + std::to_string(price) : std::string());
+            const ScannedSaleGoods found = findSaleGoods(m_e.barcodes[g], kWarehouse);
+            SaleScan scan;
+            QString asked;
+            if (!settleRule([&](const QStringList& agreed) { return saleScanOf(found.gSn, m_e.barcodes[g], kWarehouse, m_e.customer, agreed, &scan); },
+                            yes, [&](const QString& t) { asked = t; }))
+                throw Stuck("scanning " + m_e.barcodes[g].toStdString() + ": " + asked.toStdString());
+            const QString n = addSaleScannedLine(docOpeningNumber(spxsKind()), m_today, scan);
+            const qint64 id = value(QStringLiteral("select max(id) from jxc_lsxssp where gl_djh=?"), {n});
+            SaleLineValues v;
+            QSqlQuery& q = openSelect(QStringLiteral("select dw_name,ls_dj,ls_dzl,ls_tax,ls_lsj,t_ph,t_yxq,t_scrq,t_mjph from jxc_lsxssp where id=?"), {id});
+            q.next();
+            v.unit = q.value(0).toString();
+            v.price = price != 0 ? price : q.value(1).toDouble();
+            v.dzl = q.value(2).toDouble();
+            v.tax = q.value(3).toDouble();
+            v.lsj = q.value(4).toDouble();
+            v.ph = q.value(5).toString();
+            v.yxq = q.value(6).toString();
+            v.scrq = q.value(7).toString();
+            v.mjph = q.value(8).toString();
+            q.finish();
+            v.sl = qty;
+            deriveFromPrice(v);
+            const double stock = saleBatchStock(found.gSn, kWarehouse, v.ph, v.yxq);
+            // The clerk agrees to every question: only a refusal keeps the figure out.
+            if (settleRule([&](const QStringList& agreed) { return checkSaleLine(spxsKind(), found.gSn, kWarehouse, n, id, stock, v, agreed); },
+                           yes, [&](const QString& t) { refusal = t; }))
+                writeSaleLine(spxsKind(), id, found.gSn, kWarehouse, v, false);
+            else if (refusal.isEmpty())
+                refusal = QStringLiteral("(no)");
+            docDiscardEntry(spxsKind(), n);
+            break;
+        }
         case SlipMode::TopUp: {
             const auto [amount, credited] = topUps[i];
             what = "a top-up of " + std::to_string(amount) + " crediting " + std::to_string(credited);
