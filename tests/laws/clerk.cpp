@@ -111,7 +111,7 @@ void show(const Step& s, std::ostream& os)
         os << (s.approveNow ? ", approved on saving" : "");
         break;
     case StepKind::Slip: {
-        static const char* where[] = {"a till line's quantity", "期初建账's quantity", "期初建账's cost", "a top-up", "a sale line"};
+        static const char* where[] = {"a till line's quantity", "期初建账's quantity", "期初建账's cost", "a top-up", "a sale line", "a receipt line"};
         os << ": " << where[int(s.slip)] << " typed wrong (#" << s.percent << ")";
         break;
     }

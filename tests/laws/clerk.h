@@ -46,8 +46,8 @@ enum class TillMode { OneBox, OneBoxLowered, Rest };
 // office writes an 出款, and the handover.
 enum class DrawerMode { TillOut, BackOffice, BackOfficeNamed, Held, ClockBehind, Handover };
 // Where the slip is typed: a till line's quantity, an opening stock's quantity or cost, a top-up, a
-// back-office sale line's quantity or price.
-enum class SlipMode { TillQuantity, OpeningQuantity, OpeningCost, TopUp, SaleLine };
+// back-office sale line's quantity or price, a receipt line's.
+enum class SlipMode { TillQuantity, OpeningQuantity, OpeningCost, TopUp, SaleLine, ReceiptLine };
 
 struct Step {
     StepKind kind = StepKind::Ticket;

@@ -92,6 +92,33 @@ void Counter::slip(const Step& s)
             docDiscardEntry(spxsKind(), n);
             break;
         }
+        case SlipMode::ReceiptLine: {
+            // The receipt's line editor on a new receipt: a price below nothing, or a figure past any.
+            static const std::pair<double, double> lines[] = {{1, -5}, {1, 1e12}, {1e12, 7}};
+            const auto [qty, price] = lines[i];
+            what = "a receipt line of " + std::to_string(qty) + " at " + std::to_string(price);
+            const std::optional<ScannedGoods> found = findGoodsByBarcode(m_e.barcodes[g]);
+            if (!found)
+                throw Stuck("the receipt finds no goods " + m_e.barcodes[g].toStdString());
+            const QString n = addScannedLine(docOpeningNumber(cgjhKind()), m_today, *found, m_e.barcodes[g]);
+            const qint64 id = value(QStringLiteral("select max(id) from jxc_jhsp where j_sn=?"), {n});
+            LineValues v;
+            v.unit = QStringLiteral("盒");
+            v.calc.p = price;
+            v.calc.q = qty;
+            v.calc.priceChanged();
+            v.ph = QStringLiteral("S%1").arg(m_steps);
+            v.yxq = QStringLiteral("2099-12");
+            v.scrq = QStringLiteral("2025-01-01");
+            try {
+                if (refusal = lineRefusal(found->gSn, v); refusal.isEmpty())
+                    writeReceiptLine(id, found->gSn, v);
+            } catch (const DbError& e) {
+                refusal = e.message();
+            }
+            docDiscardEntry(cgjhKind(), n);
+            break;
+        }
         case SlipMode::TopUp: {
             const auto [amount, credited] = topUps[i];
             what = "a top-up of " + std::to_string(amount) + " crediting " + std::to_string(credited);

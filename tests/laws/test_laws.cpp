@@ -97,7 +97,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped)
             break;
         case StepKind::Slip:
             s.slip = *rc::gen::element(SlipMode::TillQuantity, SlipMode::OpeningQuantity, SlipMode::OpeningCost, SlipMode::TopUp,
-                                       SlipMode::SaleLine);
+                                       SlipMode::SaleLine, SlipMode::ReceiptLine);
             s.percent = *rc::gen::inRange(0, 3);
             break;
         case StepKind::Notice:
@@ -409,6 +409,7 @@ std::vector<Shrunk> shrunkSequences()
         {"期初建账 stored a cost of -3", {2, false, {slipOf(SlipMode::OpeningCost, 0)}}},
         {"a top-up of 50 credited 1e12 to the card", {2, false, {slipOf(SlipMode::TopUp, 0)}}},
         {"a back-office sale line of quantity -2 was written", {2, false, {slipOf(SlipMode::SaleLine, 0)}}},
+        {"a receipt line at -5.00 was written", {2, false, {slipOf(SlipMode::ReceiptLine, 0)}}},
     };
 }
 
