@@ -11,6 +11,7 @@
 #include "core/sysvars.h"
 #include "platform/dberror.h"
 #include "platform/sqldialect.h"
+#include "core/rounding.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ const QString kColumns = QStringLiteral("kd_dh,kg_sn,kd_rq,kd_zl,kd_je,kd_jjr,kd
 
 QVariantList values(const Waybill& w)
 {
-    return {stored(w.kdDh), w.kgSn, stored(w.kdRq), qRound64(w.kdZl * 100) / 100.0, qRound64(w.kdJe * 100) / 100.0,
+    return {stored(w.kdDh), w.kgSn, stored(w.kdRq), roundHalfAway(w.kdZl, 2), roundHalfAway(w.kdJe, 2),
             stored(w.jjr), stored(w.src), stored(w.dwmc), stored(w.address), stored(w.tele), stored(w.mobile), stored(w.zip),
             stored(w.sjr), stored(w.dest), stored(w.dwmc2), stored(w.address2), stored(w.tele2), stored(w.mobile2),
             stored(w.zip2), stored(w.note), adminName};

@@ -10,6 +10,7 @@
 #include "core/db/dcomm.h"
 #include "platform/dberror.h"
 #include "platform/textwidth.h"
+#include "core/rounding.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ QString setClause(const QVariantMap& row, QVariantList& params)
     return sets.join(QLatin1Char(','));
 }
 
-double round2(double v) { return std::round(v * 100.0) / 100.0; }
+double round2(double v) { return roundHalfAway(v, 2); }
 
 // Ledger rows name their partner in ghs_sn/ghs_name whichever side it is on, and supplier,
 // customer and member codes all count from 100001; the kind of row tells the sides apart.

@@ -349,8 +349,8 @@ QString memberFormRefusal(const MemberForm& f)
         return QStringLiteral("两次密码输入不一致！");
     if (filterStr2(f.name.trimmed()).isEmpty())
         return QStringLiteral("会员名称必须填写！");
-    if (f.balance < 0)
-        return QStringLiteral("储值金额不能为负数！");
+    if (const QString r = typedFigureRefusal(QStringLiteral("储值金额"), f.balance, true); !r.isEmpty())
+        return r;
     if (f.points != std::trunc(f.points))
         return QStringLiteral("会员积分必须为整数！");
     if (!f.password.trimmed().isEmpty())
@@ -732,12 +732,27 @@ double topUpPoints(double credited)
     return std::trunc(roundStored(credited / perPoint));
 }
 
+QString topUpFiguresRefusal(double amount, double credited)
+{
+    const QString limit = QString::number(qint64(kFigureLimit));
+    if (!figureFits(amount))
+        return QStringLiteral("储值金额必须在正负") + limit + QStringLiteral("之间！");
+    if (!figureFits(credited))
+        return QStringLiteral("实际金额必须在正负") + limit + QStringLiteral("之间！");
+    // A refund credited as a top-up, or the other way, books the card and the drawer apart.
+    if ((amount > 0 && credited < 0) || (amount < 0 && credited > 0))
+        return QStringLiteral("实际金额与储值金额必须同为正数或同为负数！");
+    return {};
+}
+
 TopUpResult topUpMember(const QString& sn, double amount, double credited, const Payment& payment)
 {
-    amount = roundHalfAway(amount, 2);
-    credited = roundHalfAway(credited, 2);
     TopUpResult r;
     r.sn = sn;
+    if (r.message = topUpFiguresRefusal(amount, credited); !r.message.isEmpty())
+        return r;
+    amount = roundHalfAway(amount, 2);
+    credited = roundHalfAway(credited, 2);
     r.amount = amount;
     if (amount == 0) {
         r.message = kZeroTopUpText;
@@ -767,9 +782,9 @@ TopUpResult topUpMember(const QString& sn, double amount, double credited, const
 
 BatchResult batchTopUp(const QStringList& members, double amount, double actual, const QString& note)
 {
+    BatchResult b;
     amount = roundHalfAway(amount, 2);
     actual = roundHalfAway(actual, 2);
-    BatchResult b;
     if (amount < 0) {
         b.message = QStringLiteral("储值金额不能为负数！");
         return b;
@@ -778,6 +793,8 @@ BatchResult batchTopUp(const QStringList& members, double amount, double actual,
         b.message = QStringLiteral("实际金额不能为负数！");
         return b;
     }
+    if (b.message = topUpFiguresRefusal(amount, actual); !b.message.isEmpty())
+        return b;
     const QString when = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     const double points = topUpPoints(actual);
     // A member ticked twice is topped up once.

@@ -202,6 +202,9 @@ inline const QString kZeroTopUpText = QStringLiteral("储值金额不能为零�
 inline const QString kBalanceShortText = QStringLiteral("卡内余额不足，不能保存！");
 // The member's scheme factor (hh_yh1), 0 without a scheme.
 double schemeFactor(const QString& sn);
+// Why a top-up's amount and what it credits cannot be booked: either not within the figures' limit
+// either way (figures.h), or one a refund and the other a top-up. Empty when they may.
+QString topUpFiguresRefusal(double amount, double credited);
 // Points a credited amount earns under the rules in force (only when points come with top-ups).
 double topUpPoints(double credited);
 // One top-up: record, journal row on "现金", balance and points raised by relative updates, in one

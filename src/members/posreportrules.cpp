@@ -4,6 +4,7 @@
 
 #include "core/comm.h"
 #include "core/db/dcomm.h"
+#include "core/db/figures.h"
 #include "core/db/stationhold.h"
 #include "core/doc/tilllines.h"
 #include "core/ledger/settledyear.h"
@@ -432,6 +433,8 @@ QString checkPosCrkAmount(const QString& typed, double* amount)
         return QStringLiteral("金额必须是数字，请重新输入！");
     if (qAbs(v) < 5e-7)
         return QStringLiteral("金额不能为0，请重新输入！");
+    if (!figureFits(v))
+        return QStringLiteral("金额必须在正负") + QString::number(qint64(kFigureLimit)) + QStringLiteral("之间，请重新输入！");
     if (amount)
         *amount = v;
     return {};
@@ -443,6 +446,8 @@ QString writePosCrk(const QString& flag, const QString& shown, double amount, co
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     const QString prefix = flag == QLatin1String("r") ? QStringLiteral("RK") : QStringLiteral("CK");
     DjhTarget target{QStringLiteral("jxc_crk"), QStringLiteral("gl_djh"), prefix, today, {}, {}, shown};
+    // The till's own entries come here without the typed check: an absurd figure stops at the writer.
+    refuseUnfitFigures({amount});
     return saveWithNewDjh(target, [&](const QString& djh) {
         // A settled year keeps no cash entries: they would vanish with its documents.
         if (const RuleCheck c = checkSettledYear(today, QStringLiteral("保存")); !c.passes())

@@ -1,5 +1,7 @@
 #include "purchase/purchaserules.h"
 
+#include <cmath>
+
 #include <QSqlQuery>
 
 #include "core/doc/pendingmoney.h"
@@ -9,6 +11,7 @@
 #include "core/db/dataclear.h"
 #include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
+#include "core/db/figures.h"
 #include "core/ui/goodschoice.h"
 #include "core/ledger/kcjs.h"
 #include "core/rights.h"
@@ -293,12 +296,24 @@ QString storedExpiry(const LineValues& v)
     return v.ph.trimmed().isEmpty() ? QStringLiteral("0000-00") : v.yxq;
 }
 
-QString quantityRefusal(double quantity) { return quantity < 5e-7 ? QStringLiteral("数量不能为0或负数！") : QString(); }
+QString quantityRefusal(double quantity)
+{
+    if (!std::isfinite(quantity))
+        return QStringLiteral("数量不是有效的数字！");
+    return quantity < 5e-7 ? QStringLiteral("数量不能为0或负数！") : QString();
+}
 
 QString lineRefusal(const QString& gSn, const LineValues& v)
 {
     if (const QString refused = quantityRefusal(v.calc.q); !refused.isEmpty())
         return refused;
+    // A negative price books the goods received as money the supplier owes the shop.
+    for (const QString& refused : {typedFigureRefusal(QStringLiteral("数量"), v.calc.q, false), typedFigureRefusal(QStringLiteral("单价"), v.calc.p, true),
+                                   typedFigureRefusal(QStringLiteral("含税单价"), v.calc.pt, true)})
+        if (!refused.isEmpty())
+            return refused;
+    if (!figureFits(v.calc.q * v.calc.pt) || !figureFits(v.calc.q * v.calc.p))
+        return QStringLiteral("金额必须小于") + QString::number(qint64(kFigureLimit)) + QStringLiteral("！");
     const QString batch = filterStr(v.ph.trimmed());
     if (batch.isEmpty())
         return {};

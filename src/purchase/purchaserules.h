@@ -135,7 +135,8 @@ QString storedExpiry(const LineValues& v);
 // moves nothing. Asked by the line checks and by the line and basket writers.
 QString quantityRefusal(double quantity);
 
-// Why the values cannot be written, in the operator's words; empty when they can.
+// Why the values cannot be written, in the operator's words; empty when they can. A quantity or
+// price that is no number, below 0 or past the figures' limit, or an amount past it, is refused.
 // A batch known in the batch stock of any warehouse must keep its expiry.
 QString lineRefusal(const QString& gSn, const LineValues& v);
 

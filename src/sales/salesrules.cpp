@@ -12,6 +12,7 @@
 #include "core/comm.h"
 #include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
+#include "core/db/figures.h"
 #include "core/ui/goodschoice.h"
 #include "core/ledger/kcjs.h"
 #include "core/rounding.h"
@@ -378,10 +379,17 @@ RuleCheck checkLine(const QString& gSn, const QString& ckSn, double stock, SaleL
 {
     // Worked on a copy: asked again after an answer, the rule starts from the values typed.
     SaleLineValues v = out;
-    if (v.dzl <= 0)
+    if (!(v.dzl > 0) || !figureFits(v.dzl))
         return RuleCheck::refused(QStringLiteral("打折率错误，重新输入！"));
     if (std::abs(v.sl) < 5e-7)
         return RuleCheck::refused(QStringLiteral("数量不能为0，重新输入！"));
+    // A negative line would book goods coming back and money going out as a sale.
+    for (const QString& refused : {typedFigureRefusal(QStringLiteral("数量"), v.sl, false), typedFigureRefusal(QStringLiteral("单价"), v.price, true),
+                                   typedFigureRefusal(QStringLiteral("含税单价"), v.taxdj, true)})
+        if (!refused.isEmpty())
+            return RuleCheck::refused(refused);
+    if (!figureFits(v.total) || !figureFits(v.dzl * v.price * v.sl))
+        return RuleCheck::refused(QStringLiteral("金额必须小于") + QString::number(qint64(kFigureLimit)) + QStringLiteral("！"));
     const double factor = isTrue(csFzdw) ? getZhxs(gSn, v.unit) : 1.0;
     v.factor = factor;
     const double base = v.sl * factor;

@@ -6,6 +6,7 @@
 #include "core/db/dcomm.h"
 #include "core/rights.h"
 #include "statistics/statpattern.h"
+#include "core/rounding.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ OverviewFigures businessOverview(const OverviewFilter& f)
                                   p);
         if (q.next()) {
             v.kczl = q.value(0).toDouble();
-            v.kczj = std::round(q.value(1).toDouble() * 100) / 100;
+            v.kczj = roundHalfAway(q.value(1).toDouble(), 2);
         }
         q.finish();
     }

@@ -5,6 +5,7 @@
 
 #include "core/comm.h"
 #include "core/db/dcomm.h"
+#include "core/db/figures.h"
 #include "core/ledger/kcjs.h"
 #include "core/ledger/posting.h"
 #include "core/ledger/settledyear.h"
@@ -73,6 +74,15 @@ void refuseSettledOpening(const QString& gSn, const QString& ckSn, const QString
     refuseSettledYear(entered.isEmpty() ? today() : std::min(entered, today()), action);
 }
 
+// A negative or absurd opening would start the goods' every balance from it.
+void refuseOpeningFigures(const OpeningEntry& e)
+{
+    refuseTypedFigure(QStringLiteral("期初数量"), e.sl, true);
+    refuseTypedFigure(QStringLiteral("成本价"), e.cbj, true);
+    if (!figureFits(e.sl * e.cbj))
+        throw DbError(QStringLiteral("期初金额必须小于") + QString::number(qint64(kFigureLimit)) + QStringLiteral("！"));
+}
+
 }  // namespace
 
 bool openingHadBusiness(const QString& gSn, const QString& ckSn)
@@ -83,6 +93,7 @@ bool openingHadBusiness(const QString& gSn, const QString& ckSn)
 
 void addOpening(const OpeningEntry& e)
 {
+    refuseOpeningFigures(e);
     const StoredBatch b = storedBatch(e);
     runInTransaction([&] {
         // Under the lock a second workstation's entry of the same goods is seen, not duplicated.
@@ -110,6 +121,7 @@ void addOpening(const OpeningEntry& e)
 
 void changeOpening(const OpeningEntry& e)
 {
+    refuseOpeningFigures(e);
     const StoredBatch b = storedBatch(e);
     runInTransaction([&] {
         lockPostings();

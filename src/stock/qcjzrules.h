@@ -8,7 +8,9 @@
 // into a warehouse before any business, with its stock row, batch, opening ledger row (flag "qc",
 // no number, party "期初建账"), goods total and prices, and the month row of the day of entry.
 // Each entry, change and deletion is one transaction under the posting lock, tested inside it;
-// none is made while today or the rows it rewrites lie in a settled year.
+// none is made while today or the rows it rewrites lie in a settled year. An entry or change whose
+// quantity or cost is no number, below 0 or beyond the figures' limit (figures.h), or whose amount
+// is, is refused (DbError) before anything is written.
 
 struct OpeningEntry {
     QString gSn;

@@ -7,6 +7,7 @@
 #include "core/ui/combos.h"
 #include "core/comm.h"
 #include "core/db/dcomm.h"
+#include "core/db/figures.h"
 #include "core/doc/dockinds.h"
 #include "core/doc/tilllines.h"
 #include "core/doc/wholedocs.h"
@@ -314,6 +315,14 @@ QString changePosLine(const PosSale& sale, int lineId, double p, double d, doubl
 {
     if (p <= 0)
         return QStringLiteral("单价必须大于0，请重新输入！");
+    // A negative quantity would post cash out and goods in as a sale.
+    for (const QString& refused : {typedFigureRefusal(QStringLiteral("单价"), p, false), typedFigureRefusal(QStringLiteral("数量"), q, false)})
+        if (!refused.isEmpty())
+            return refused;
+    if (!(d >= 0 && d <= 1))
+        return QStringLiteral("折扣率必须在0到1之间！");
+    if (!figureFits(p * d * q))
+        return QStringLiteral("金额必须小于") + QString::number(qint64(kFigureLimit)) + QStringLiteral("！");
     const QString shortage = QStringLiteral("库存数量不足，不能出库！");
     const Line line = readLine(lineId);
     if (line.gSn.isEmpty())

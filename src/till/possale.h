@@ -69,7 +69,8 @@ QString ownPosNumber(const PosSale& sale);
 
 // Changes a line to unit price p, rate d and quantity q. When the line's batch cannot cover the
 // quantity, the rest goes to the goods' other batches by earliest expiry as new lines at the same
-// price. Returns the refusal to show, or the empty text when done.
+// price. Returns the refusal to show, or the empty text when done: a price or quantity that is no
+// number, at or below 0 or beyond the figures' limit, a rate outside 0..1, or an amount beyond it.
 QString changePosLine(const PosSale& sale, int lineId, double p, double d, double q);
 
 // Panel values out of range: a rate above 1 or below 0 becomes 1, a quantity below 0 becomes 1.

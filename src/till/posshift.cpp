@@ -11,6 +11,7 @@
 #include "members/posreportrules.h"
 #include "platform/report/report.h"
 #include "platform/station.h"
+#include "core/rounding.h"
 
 namespace {
 
@@ -207,7 +208,7 @@ PosHandover posHandover(const PosShiftStart& start, const QString& cashier, cons
 
 QString handoverText(double amount)
 {
-    const double rounded = std::round(amount * 100) / 100;
+    const double rounded = roundHalfAway(amount, 2);
     if (std::abs(rounded) < 0.005)
         return QStringLiteral("0元");
     return QString::number(rounded, 'f', 2) + QStringLiteral("元");

@@ -27,6 +27,7 @@ const char* stepName(StepKind k)
     case StepKind::Ship: return "出库";
     case StepKind::CancelRest: return "取消出库";
     case StepKind::Collect: return "单据收款";
+    case StepKind::Slip: return "slip";
     case StepKind::Count: break;
     }
     return "?";
@@ -52,6 +53,8 @@ void showPicks(const std::vector<Pick>& picks, std::ostream& os)
         os << " g" << p.goods << "×" << p.qty;
         if (p.cents > 0)
             os << "@" << p.cents / 100 << "." << (p.cents % 100 < 10 ? "0" : "") << p.cents % 100;
+        if (p.rate != 100)
+            os << " at " << p.rate << "%";
     }
 }
 }  // namespace
@@ -197,6 +200,11 @@ void show(const Step& s, std::ostream& os)
         case RestartMode::MidReturn: os << ": killed with a return of ticket #" << s.target << " copied (a ticket"; showPicks(s.picks, os); os << " first if none)"; break;
         }
         break;
+    case StepKind::Slip: {
+        static const char* where[] = {"a till line's quantity", "期初建账's quantity", "期初建账's cost", "a top-up", "a sale line", "a receipt line"};
+        os << ": " << where[int(s.slip)] << " typed wrong (#" << s.percent << ")";
+        break;
+    }
     case StepKind::Count: break;
     }
 }
@@ -255,6 +263,12 @@ double Model::giftsOut() const
 
 bool isReturn(DocType t) { return t == DocType::TillReturn || t == DocType::Return || t == DocType::PurchaseReturn; }
 bool goodsOut(DocType t) { return t == DocType::Ticket || t == DocType::Sale || t == DocType::PurchaseReturn; }
+
+double clerkCents(double amount)
+{
+    const qint64 micro = std::llround(amount * 1e6);
+    return double((micro + (micro < 0 ? -5000 : 5000)) / 10000) / 100;
+}
 
 double Doc::linesTotal() const
 {

@@ -35,6 +35,7 @@ enum class StepKind {
     Ship,            // 出库 of an approved sale's rest, whole or one box (with the outbound step)
     CancelRest,      // 取消出库 of an approved sale's unshipped rest (with the outbound step)
     Collect,         // 单据收款 / 单据付款 against an approved sale or receipt, its registration approved or left pending
+    Slip,            // a figure no clerk means typed where it is written: refused, nothing booked
     Count
 };
 const char* stepName(StepKind k);
@@ -43,6 +44,7 @@ struct Pick {
     int goods = 0;  // which of the sequence's goods
     int qty = 1;    // base units
     int cents = 0;  // a price typed in the back office (0: the goods' price)
+    int rate = 100;  // a sale line's discount typed in the back office's line editor, in percent
 };
 
 enum class Pay { Whole, Part, Account };
@@ -70,6 +72,9 @@ enum class NewcomerMode { Ahead30s, Ahead10min, Behind30s, Behind10min, Paused }
 // Where the till is killed: with lines open (of a member when the step says so), after a paid
 // ticket, or with a ticket's return copied and not yet posted.
 enum class RestartMode { Lines, AfterTicket, MidReturn };
+// Where the slip is typed: a till line's quantity, an opening stock's quantity or cost, a top-up, a
+// back-office sale line's quantity or price, a receipt line's.
+enum class SlipMode { TillQuantity, OpeningQuantity, OpeningCost, TopUp, SaleLine, ReceiptLine };
 
 struct Step {
     StepKind kind = StepKind::Ticket;
@@ -88,6 +93,7 @@ struct Step {
     TenderMode tender = TenderMode::Change;
     NewcomerMode newcomer = NewcomerMode::Ahead30s;
     RestartMode restart = RestartMode::Lines;
+    SlipMode slip = SlipMode::TillQuantity;
     int target = 0;           // which document (counted among those the step may act on)
     int line = 0;             // which of its lines
     bool dropLine = false, lowerQty = false, lowerPrice = false;  // a whole return's changes
@@ -194,6 +200,9 @@ struct Collection {
     double amount = 0;
     bool approved = false, exists = true;
 };
+// What the clerk writes down of an amount: the cent of its decimal value as the books keep it (six
+// places), a half cent going away from zero.
+double clerkCents(double amount);
 
 struct Model {
     int decimals = 2;

@@ -122,6 +122,7 @@ void Counter::run()
         case StepKind::Ship: ship(s); break;
         case StepKind::CancelRest: cancelRest(s); break;
         case StepKind::Collect: collect(s); break;
+        case StepKind::Slip: slip(s); break;
         default: note("   (not drawn in this build)"); break;
         }
         ++m_steps;

@@ -61,6 +61,7 @@ private:
     void ship(const Step& s);
     void cancelRest(const Step& s);
     void collect(const Step& s);
+    void slip(const Step& s);
 
     // The documents a step may act on, by type and state.
     std::vector<int> docsWhere(const std::function<bool(const Doc&)>& ok) const;

@@ -46,7 +46,8 @@ inline const QString kCash = QStringLiteral("现金");
 inline constexpr double kPrices[] = {12.50, 8.80, 12.35};
 
 inline double value(const QString& sql, const QVariantList& params = {}) { return getSqlValue(sql, params).toDouble(); }
-inline double cents(double v) { return std::round(v * 100) / 100; }
+// What the clerk types of an amount: its cent, half a cent up.
+inline double cents(double v) { return clerkCents(v); }
 inline std::string money(double v)
 {
     std::ostringstream s;
@@ -158,7 +159,8 @@ Header returnHeader(const QString& partner, double refund, const QString& today)
 template <class Header>
 double setHeader(Doc& d, Header& h, const Step& s, const QString& partner, const QString& today, bool spread)
 {
-    const double total = cents(d.linesTotal());
+    // The header states its lines as the window sums them, a discount's fraction of a cent too.
+    const double total = std::llround(d.linesTotal() * 1e6) / 1e6;
     fillHeader(h, partner, total, today);
     d.intent = s.pay;
     switch (s.pay) {

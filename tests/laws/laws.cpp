@@ -492,6 +492,11 @@ void cardPaysWhatItPaid(const std::string& doc, double before, double now)
     expectNear("cardPaysWhatItPaid", doc + ": what the member's card paid", before, now);
 }
 
+void bookedAtTheClerksCent(const std::string& doc, double exact, double booked)
+{
+    expectNear("bookedAtTheClerksCent", doc + ": its payable against its lines less the cut " + figure(exact), clerkCents(exact), booked, 1e-6);
+}
+
 void dialogShowsWhatWasPaid(const std::string& doc, double lo, double hi, double shown)
 {
     if (shown < lo - kCent - 1e-9)

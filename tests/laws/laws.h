@@ -44,6 +44,8 @@ void refusedWithAText(const std::string& step, const QString& refusal);
 void approvalPaysWhatTheClerkSet(const std::string& doc, double lo, double hi, double actual);
 // A ticket the member's card paid, approved again unchanged after 取消审核: the card pays the same.
 void cardPaysWhatItPaid(const std::string& doc, double before, double now);
+// A sale approved whole books its lines less what its till took off, to the clerk's cent.
+void bookedAtTheClerksCent(const std::string& doc, double exact, double booked);
 void dialogShowsWhatWasPaid(const std::string& doc, double lo, double hi, double shown);
 // A return of a source's goods asks and pays its refund in the source's payment decimals (`unit`).
 void refundInThePaymentDecimals(const std::string& doc, double unit, double refund);

@@ -49,6 +49,8 @@ void Counter::sale(const Step& s)
         v.sl = p.qty;
         if (p.cents > 0)
             v.price = p.cents / 100.0;
+        if (p.rate != 100)
+            v.dzl = p.rate / 100.0;
         deriveFromPrice(v);
         const double stock = saleBatchStock(found.gSn, kWarehouse, v.ph, v.yxq);
         if (!settleRule([&](const QStringList& agreed) { return checkSaleLine(kind, found.gSn, kWarehouse, n, id, stock, v, agreed); }, yes,
@@ -218,6 +220,9 @@ void Counter::approve(const Step& s)
         // The header keeps the cents of lines that come to a fraction of one.
         const double booked = headerPayable();
         approvalPaysWhatTheClerkSet(what + ": its payable", lines - std::max(d.cut, 0.01), lines + 0.01, booked);
+        // A paid typed anew at the approval may let a ticket's cut go with its difference line.
+        if (!d.pricedAtPaid && lines - d.cut > 0 && (d.cut < 1e-9 || s.by != Approval::Typed))
+            bookedAtTheClerksCent(what, lines - d.cut, booked);
         d.due = booked;
     }
     if (d.intent == Pay::Part && settle == 0)

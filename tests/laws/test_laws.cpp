@@ -58,6 +58,9 @@ rc::Gen<Pick> genPick(bool typedPrice)
         p.qty = *rc::gen::inRange(1, 4);
         if (typedPrice && *rc::gen::inRange(0, 3) == 0)
             p.cents = *rc::gen::inRange(500, 2000);
+        // A discount the clerk gives on a sale line: its total then often ends in half a cent.
+        if (typedPrice && *rc::gen::inRange(0, 2) == 0)
+            p.rate = *rc::gen::element(50, 85, 90, 95);
         return p;
     });
 }
@@ -68,7 +71,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
         {4, StepKind::Ticket},    {4, StepKind::TillReturn}, {3, StepKind::Sale},       {5, StepKind::Approve},
         {4, StepKind::Unapprove}, {6, StepKind::LineEdit},   {3, StepKind::WholeReturn}, {2, StepKind::Receipt},
         {2, StepKind::PurchaseReturn}, {1, StepKind::Notice}, {3, StepKind::Drawer}, {3, StepKind::Stock}, {3, StepKind::Member},
-        {2, StepKind::Plan}, {3, StepKind::Tender}, {1, StepKind::Newcomer}, {2, StepKind::Restart}, {2, StepKind::Collect},
+        {2, StepKind::Plan}, {3, StepKind::Tender}, {1, StepKind::Newcomer}, {2, StepKind::Restart}, {2, StepKind::Collect}, {1, StepKind::Slip},
     };
     // 出库 and 取消出库 exist only where selling and shipping are kept apart.
     if (outbound) {
@@ -123,6 +126,11 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
             s.picks = *rc::gen::container<std::vector<Pick>>(*rc::gen::inRange<std::size_t>(1, 3), genPick(false));
             s.newcomer = *rc::gen::element(NewcomerMode::Ahead30s, NewcomerMode::Ahead10min, NewcomerMode::Behind30s,
                                            NewcomerMode::Behind10min, NewcomerMode::Paused);
+            break;
+        case StepKind::Slip:
+            s.slip = *rc::gen::element(SlipMode::TillQuantity, SlipMode::OpeningQuantity, SlipMode::OpeningCost, SlipMode::TopUp,
+                                       SlipMode::SaleLine, SlipMode::ReceiptLine);
+            s.percent = *rc::gen::inRange(0, 3);
             break;
         case StepKind::Notice:
             s.picks = *rc::gen::container<std::vector<Pick>>(*rc::gen::inRange<std::size_t>(1, 3), genPick(true));
@@ -428,6 +436,22 @@ Step lineLeftToTheSave(bool lowerQty, int lowerPriceTo, int line)
     s.restatedBySave = true;
     return s;
 }
+Step saleOf(std::vector<Pick> picks, Pay pay = Pay::Whole)
+{
+    Step s;
+    s.kind = StepKind::Sale;
+    s.picks = std::move(picks);
+    s.pay = pay;
+    return s;
+}
+Step slipOf(SlipMode where, int which)
+{
+    Step s;
+    s.kind = StepKind::Slip;
+    s.slip = where;
+    s.percent = which;
+    return s;
+}
 Step approvalBy(Approval by)
 {
     Step s;
@@ -484,21 +508,6 @@ Step handover()
     return s;
 }
 
-Step saleOf(std::vector<Pick> picks, Pay pay)
-{
-    Step s;
-    s.kind = StepKind::Sale;
-    s.picks = std::move(picks);
-    s.pay = pay;
-    return s;
-}
-Step approvalTyped(int percent, int settle)
-{
-    Step s = approvalBy(Approval::Typed);
-    s.percent = percent;
-    s.settle = settle;
-    return s;
-}
 Step restCancelled()
 {
     Step s;
@@ -604,7 +613,7 @@ std::vector<Shrunk> shrunkSequences()
         {"a box raised in a pending return: the till refused the refund it proposed for the other box, lowered by the cashier",
          {2, false, {ticketOf({{0, 2}}, false, true), raisedReturnOf(101, 0), loweredAtTheTill(30)}}},
         {"取消出库 of a sale approved at 10% 按实付款结算 credited its lines, 5.00 for a sale that took 0.50",
-         {0, false, {saleOf({{0, 1, 500}}, Pay::Account), approvalTyped(10, 0), restCancelled()}, true}},
+         {0, false, {saleOf({{0, 1, 500}}, Pay::Account), typedApproval(10, 0), restCancelled()}, true}},
         {"取消审核 of a receipt deleted the approved payment made on it: 0.45 out of the drawer in no book",
          {0, false, {savedAtAPart(StepKind::Receipt, {{0, 1, 500}}, 10, 1), approvalBy(Approval::AsShown), collectionOf(10, true), unapproval()}}},
         {"a sales order saved at 0.50 of 5.00 按实付款结算 lost the 4.50 let go once its price came down to 1.50: received 0.50 of 1.50",
@@ -624,6 +633,13 @@ std::vector<Shrunk> shrunkSequences()
          {0, false, {drawerStep(DrawerMode::SecondTill, 1)}}},
         {"a whole return of a whole-yuan ticket, a line deleted by the entry and saved as it stood, asked 12.50 for a box of 12.50",
          {0, false, {ticketOf({{0, 1}, {0, 1}}, false, true), lineLeftToTheSave(true, 30, 0)}}},
+        {"a sale at half price approved a cent short: 18.52 for lines of 18.525", {2, false, {saleOf({{2, 3, 0, 50}}), approvalBy(Approval::All)}}},
+        {"the till took a line of quantity -2: the ticket paid cash out and took the goods in", {2, false, {slipOf(SlipMode::TillQuantity, 0)}}},
+        {"期初建账 stored a quantity of -5", {2, false, {slipOf(SlipMode::OpeningQuantity, 0)}}},
+        {"期初建账 stored a cost of -3", {2, false, {slipOf(SlipMode::OpeningCost, 0)}}},
+        {"a top-up of 50 credited 1e12 to the card", {2, false, {slipOf(SlipMode::TopUp, 0)}}},
+        {"a back-office sale line of quantity -2 was written", {2, false, {slipOf(SlipMode::SaleLine, 0)}}},
+        {"a receipt line at -5.00 was written", {2, false, {slipOf(SlipMode::ReceiptLine, 0)}}},
     };
 }
 

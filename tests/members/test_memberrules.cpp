@@ -1,3 +1,4 @@
+#include <cmath>
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -524,6 +525,46 @@ TEST_F(MemberRulesTest, NoStoredValueOrCashEntryIsBookedInASettledYear)
         EXPECT_EQ(all(), before);
     }
     EXPECT_TRUE(addMember(form("S4", "无钱"), {}).ok());
+}
+
+// Stored value of figures no clerk means is refused by every writer of it, with nothing booked: an
+// amount or credit past the figures' limit either way, or a refund credited as a top-up.
+TEST_F(MemberRulesTest, EveryStoredValueWriterRefusesFiguresNoClerkMeans)
+{
+    const QString sn = member("F1", "限", {{"hy_zhje", 80}});
+    member("F2", "收");
+    const auto all = [] {
+        return tableRows({"select hy_sn, hy_zhje, hy_jf from jxc_hyxx order by hy_sn", "select count(*) from jxc_hyxf",
+                          "select count(*) from jxc_xjyh", "select count(*) from jxc_crk"});
+    };
+    const TableRows before = all();
+    const double nan = std::nan("");
+    const QString limit = QStringLiteral("1000000000");
+    const struct {
+        const char* what;
+        std::function<QString()> run;
+        QString refusal;
+    } cases[] = {
+        {"credit past the limit", [&] { return topUpMember(sn, 50, 1e12, {Tender::Cash, 50}).message; }, "实际金额必须在正负" + limit + "之间！"},
+        {"amount past the limit", [&] { return topUpMember(sn, 1e12, 1e12, {Tender::Cash, 1e12}).message; }, "储值金额必须在正负" + limit + "之间！"},
+        {"refund past the limit", [&] { return topUpMember(sn, -1e12, -1e12, {Tender::Cash, -1e12}).message; }, "储值金额必须在正负" + limit + "之间！"},
+        {"no number", [&] { return topUpMember(sn, nan, nan, {Tender::Cash, 0}).message; }, "储值金额必须在正负" + limit + "之间！"},
+        {"a refund credited", [&] { return topUpMember(sn, -50, 50, {Tender::Cash, -50}).message; }, "实际金额与储值金额必须同为正数或同为负数！"},
+        {"a top-up debited", [&] { return topUpMember(sn, 50, -50, {Tender::Cash, 50}).message; }, "实际金额与储值金额必须同为正数或同为负数！"},
+        {"batch past the limit", [&] { return batchTopUp({sn}, 50, 1e12, {}).message; }, "实际金额必须在正负" + limit + "之间！"},
+        {"new member past the limit", [&] { return addMember(form("F3", "新", 1e12), {Tender::Cash, 1e12}).message; },
+         "储值金额必须小于" + limit + "！"},
+        {"new member below nothing", [&] { return addMember(form("F3", "新", -5), {Tender::Cash, -5}).message; }, "储值金额不能为负数！"},
+        {"cash entry past the limit", [&] { return savePosCrk("r", {}, "1e12", "收银员").refusal; }, "金额必须在正负" + limit + "之间，请重新输入！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.run(), c.refusal);
+        EXPECT_EQ(all(), before);
+    }
+    // A figure within the limit is booked either way.
+    EXPECT_TRUE(topUpMember(sn, -30, -30, {Tender::Cash, -30}).ok());
+    EXPECT_TRUE(topUpMember(sn, 999999999, 999999999, {Tender::Cash, 999999999}).ok());
 }
 
 TEST_F(MemberRulesTest, NegativeTopUpNeverTakesTheBalanceBelowZero)

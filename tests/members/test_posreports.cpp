@@ -362,7 +362,9 @@ TEST_F(PosReportTest, CashEntriesAreNumberedWhenSavedAndKeepTheOperator)
     const struct {
         const char *typed, *refusal;
     } amounts[] = {{"0", "金额不能为0，请重新输入！"}, {"", "金额不能为0，请重新输入！"}, {"0.00", "金额不能为0，请重新输入！"},
-                   {"-5", ""},                      {"12.5", ""},                   {"1,200", ""}};
+                   {"-5", ""},                      {"12.5", ""},                   {"1,200", ""},
+                   {"1e12", "金额必须在正负1000000000之间，请重新输入！"}, {"-1e12", "金额必须在正负1000000000之间，请重新输入！"},
+                   {"nan", "金额必须在正负1000000000之间，请重新输入！"}};
     for (const auto& a : amounts)
         EXPECT_EQ(checkPosCrkAmount(QLatin1String(a.typed), nullptr), QString::fromUtf8(a.refusal)) << a.typed;
     EXPECT_EQ(savePosCrk(QStringLiteral("r"), {}, QStringLiteral("0"), QStringLiteral("王五")).djh, QString());

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -396,6 +397,35 @@ TEST_F(CgjhEntryTest, PrintingUsesTheEntryAndACancelledPrintKeepsTheEntry)
 }
 
 class CgjhEditorTest : public PurchaseTest {};
+
+// A figure no clerk means is refused by the receipt's line check, as every line of the receipt and
+// its editors asks it: a negative price would book goods received as money owed to the shop.
+TEST_F(CgjhEditorTest, TheLineCheckRefusesFiguresNoClerkMeans)
+{
+    const double nan = std::nan("");
+    const struct {
+        double q, p;
+        const char* refusal;
+    } cases[] = {
+        {1, -5, "单价不能为负数！"},      {-2, 7, "数量不能为0或负数！"},   {nan, 7, "数量不是有效的数字！"}, {1, nan, "单价不是有效的数字！"},
+        {1e12, 7, "数量必须小于1000000000！"}, {1, 1e12, "单价必须小于1000000000！"}, {2, 9e8, "金额必须小于1000000000！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        LineValues v;
+        v.unit = QStringLiteral("盒");
+        v.calc.p = c.p;
+        v.calc.q = c.q;
+        v.calc.priceChanged();
+        EXPECT_EQ(lineRefusal(QStringLiteral("10000001"), v), QString::fromUtf8(c.refusal));
+    }
+    LineValues free;
+    free.unit = QStringLiteral("盒");
+    free.calc.p = 0;
+    free.calc.q = 3;
+    free.calc.priceChanged();
+    EXPECT_EQ(lineRefusal(QStringLiteral("10000001"), free), QString());
+}
 
 TEST_F(CgjhEditorTest, LineFiguresFollowTheFieldTheOperatorChanged)
 {

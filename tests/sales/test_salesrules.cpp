@@ -608,6 +608,40 @@ TEST_F(SalesRulesTest, TwoWorkstationsApprovingOneSalePostOnce)
     EXPECT_EQ(getSqlValue(QStringLiteral("select ls_checker from jxc_lsxsd where gl_djh=?"), {djh}), QStringLiteral("张三"));
 }
 
+// A figure no clerk means is refused whatever the clerk agrees to: a negative quantity or price
+// would book goods coming back and money going out as a sale.
+TEST_F(SalesRulesTest, LineEditorRefusesFiguresNoClerkMeans)
+{
+    answer = true;
+    const QString djh = scan(docOpeningNumber(spxsKind()), QStringLiteral("6901001"));
+    const qint64 id = getSqlValue(QStringLiteral("select id from jxc_lsxssp where gl_djh=?"), {djh}).toLongLong();
+    const double nan = std::nan("");
+    const struct {
+        double sl, price, dzl;
+        const char* refusal;
+    } cases[] = {
+        {-2, 10, 1, "数量不能为负数！"},           {1, -5, 1, "单价不能为负数！"},     {nan, 10, 1, "数量不是有效的数字！"},
+        {1e12, 10, 1, "数量必须小于1000000000！"}, {1, 1e12, 1, "单价必须小于1000000000！"}, {1, nan, 1, "单价不是有效的数字！"},
+        {1, 10, nan, "打折率错误，重新输入！"},     {2, 9e8, 1, "金额必须小于1000000000！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        SaleLineValues v;
+        v.unit = QStringLiteral("盒");
+        v.price = c.price;
+        v.sl = c.sl;
+        v.dzl = c.dzl;
+        v.ph = QStringLiteral("B1");
+        v.yxq = QStringLiteral("2099-01");
+        v.scrq = QStringLiteral("2025-01-01");
+        deriveFromPrice(v);
+        refusal.clear();
+        EXPECT_FALSE(settleRule([&](const QStringList& agreed) { return checkSaleLine(QStringLiteral("10000001"), QStringLiteral("100001"), djh, id, 1e13, v, agreed); },
+                                [&](const QString&) { return answer; }, [&](const QString& t) { refusal = t; }));
+        EXPECT_EQ(refusal, QString::fromUtf8(c.refusal));
+    }
+}
+
 // The editor's OK: the edited line never counts against its own batch, a unit with a factor
 // counts in base units, and a pending sale approved elsewhere is not changed.
 TEST_F(SalesRulesTest, LineEditorChecksStockInBaseUnitsWithoutCountingTheLineTwice)

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <QBrush>
 #include <QDate>
 #include <QTest>
@@ -306,6 +307,90 @@ TEST_F(QcjzTest, WindowAddsChangesAndDeletesAnEntry)
     EXPECT_EQ(w.Q_Goods.rowCount(), 1);
     EXPECT_FALSE(w.Q_Goods.marked(0));
     EXPECT_EQ(number(QStringLiteral("select count(*) from jxc_kcsp where g_sn=?"), {kGoods}), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Figures no clerk means are refused before anything is written, by the entry and by the change:
+// a negative quantity or cost, or one past the figures' limit, would start every balance from it.
+TEST_F(QcjzTest, AnEntryOrChangeOfFiguresNoClerkMeansWritesNothing)
+{
+    const double nan = std::nan("");
+    const struct {
+        double sl, cbj;
+        const char* refusal;
+    } cases[] = {
+        {-5, 2.5, "期初数量不能为负数！"},       {10, -3, "成本价不能为负数！"},          {1e12, 2.5, "期初数量必须小于1000000000！"},
+        {10, 1e12, "成本价必须小于1000000000！"}, {nan, 2.5, "期初数量不是有效的数字！"}, {10, nan, "成本价不是有效的数字！"},
+        {5e8, 4, "期初金额必须小于1000000000！"},
+    };
+    const auto tables = [] {
+        return tableRows({"select count(*) from jxc_kcsp", "select count(*) from jxc_tkc", "select count(*) from jxc_goodslist",
+                          "select g_kc,g_jj from jxc_goods where g_sn='10000001'"});
+    };
+    const QStringList empty = tables();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        EXPECT_EQ(refusal([&] { addOpening(entry(kMain, c.sl, c.cbj)); }), QString::fromUtf8(c.refusal));
+        EXPECT_EQ(tables(), empty);
+    }
+    // Nought of a goods, or at no cost, is an entry.
+    addOpening(entry(kMain, 0, 0));
+    changeOpening(entry(kMain, 10, 2.5));
+    const QStringList entered = tables();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        EXPECT_EQ(refusal([&] { changeOpening(entry(kMain, c.sl, c.cbj)); }), QString::fromUtf8(c.refusal));
+        EXPECT_EQ(tables(), entered);
+    }
+    EXPECT_NEAR(month("js_sl"), 10, 1e-9);
+    EXPECT_NEAR(month("js_zje"), 25, 1e-9);
+}
+
+// Typed in the dialog: each refusal is shown, the dialog stays open and nothing is stored until the
+// figures are put right.
+TEST_F(QcjzTest, TheDialogRefusesANegativeQuantityOrCostTypedIntoIt)
+{
+    TF_Qcjz w;
+    QStringList shown;
+    QList<double> stored;
+    const auto count = [this] { return number(QStringLiteral("select count(*) from jxc_kcsp where g_sn=?"), {kGoods}); };
+    w.runModal = [&](QDialog& d) {
+        auto* add = qobject_cast<TF_Qcjz_Add*>(&d);
+        if (!add)
+            return int(QDialog::Rejected);
+        add->show();
+        add->activateWindow();
+        if (!QTest::qWaitForWindowActive(add))
+            return int(QDialog::Rejected);
+        const auto type = [&](CurrencyEdit* edit, const char* typed) {
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, QLatin1String(typed));
+        };
+        const auto ok = [&] {
+            prompt->clear();
+            QTest::keyClick(add, Qt::Key_F5);
+            shown << (prompt->entries.isEmpty() ? QString() : prompt->last()->text);
+            stored << count();
+        };
+        type(add->tsl, "-5");
+        type(add->tcbj, "2.5");
+        ok();
+        type(add->tsl, "5");
+        type(add->tcbj, "-3");
+        ok();
+        type(add->tcbj, "3");
+        ok();
+        return add->result();
+    };
+    ASSERT_TRUE(w.FormActivate());
+    w.btnAddClick();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("期初数量不能为负数！"), QStringLiteral("成本价不能为负数！"), QString()}));
+    EXPECT_EQ(stored, (QList<double>{0, 0, 1}));
+    EXPECT_EQ(tableRows({"select kc_sl,kc_cbj from jxc_kcsp where g_sn='10000001'"}), QStringList{"1:5.0000|3.0000"});
 }
 
 }  // namespace

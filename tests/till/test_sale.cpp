@@ -1,3 +1,5 @@
+#include <limits>
+#include <cmath>
 #include <QAction>
 #include <QTest>
 #include <QLabel>
@@ -206,6 +208,37 @@ TEST_F(TillTest, QuantityBeyondTheBatchSpreadsByEarliestExpiryOrIsRefused)
     EXPECT_DOUBLE_EQ(normaliseRate(-0.1), 1);
     EXPECT_DOUBLE_EQ(normaliseRate(0.85), 0.85);
     EXPECT_DOUBLE_EQ(normaliseQuantity(-2), 1);
+}
+
+// A figure no cashier means is refused and leaves the line as it was: a negative quantity would post
+// cash out and take the goods in as a sale.
+TEST_F(TillTest, ALineRefusesFiguresNoCashierMeans)
+{
+    TF_PosMainForm& s = screen();
+    s.setFilterGoods(QStringLiteral("6901001"));
+    const QString djh = s.gldjh->text();
+    const int id = s.currentLineId();
+    const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double p, d, q;
+        const char* refusal;
+    } cases[] = {
+        {12.5, 1, -2, "数量不能为负数！"},       {12.5, 1, 0, "数量必须大于0！"},       {12.5, 1, nan, "数量不是有效的数字！"},
+        {12.5, 1, inf, "数量不是有效的数字！"},  {12.5, 1, 1e12, "数量必须小于1000000000！"},
+        {1e12, 1, 1, "单价必须小于1000000000！"}, {nan, 1, 1, "单价不是有效的数字！"},
+        {12.5, -0.5, 1, "折扣率必须在0到1之间！"}, {12.5, 1.5, 1, "折扣率必须在0到1之间！"}, {12.5, nan, 1, "折扣率必须在0到1之间！"},
+        {9e8, 1, 2, "金额必须小于1000000000！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        EXPECT_EQ(changePosLine(s.sale(), id, c.p, c.d, c.q), QString::fromUtf8(c.refusal));
+        const auto rows = lines(djh);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_DOUBLE_EQ(rows[0].sl, 1);
+        EXPECT_NEAR(rows[0].zje, 12.5, 1e-9);
+    }
+    EXPECT_EQ(changePosLine(s.sale(), id, 12.5, 0.9, 2), QString());
+    EXPECT_NEAR(lines(djh)[0].zje, 22.5, 1e-9);
 }
 
 TEST_F(TillTest, ALineInALargerUnitCountsBaseUnitsAndIsNotSpread)

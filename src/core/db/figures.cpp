@@ -13,6 +13,26 @@ QString figureFault(double v)
     return QStringLiteral("超出允许的范围（须小于") + QString::number(qint64(kFigureLimit)) + QStringLiteral("）");
 }
 
+QString typedFigureRefusal(const QString& what, double v, bool zeroAllowed)
+{
+    if (!std::isfinite(v))
+        return what + QStringLiteral("不是有效的数字！");
+    // A negative figure books goods or money going the other way in every reader of the rows.
+    if (v < 0)
+        return what + QStringLiteral("不能为负数！");
+    if (!zeroAllowed && v < 5e-7)
+        return what + QStringLiteral("必须大于0！");
+    if (!figureFits(v))
+        return what + QStringLiteral("必须小于") + QString::number(qint64(kFigureLimit)) + QStringLiteral("！");
+    return {};
+}
+
+void refuseTypedFigure(const QString& what, double v, bool zeroAllowed)
+{
+    if (const QString refused = typedFigureRefusal(what, v, zeroAllowed); !refused.isEmpty())
+        throw DbError(refused);
+}
+
 QString unfitFiguresRefusal(const QVariantList& values)
 {
     for (const QVariant& v : values) {

@@ -1,0 +1,137 @@
+#include "stock/qcjzrules.h"
+#include "tests/laws/counterkit.h"
+
+namespace laws {
+
+// ---- Slips: figures no clerk means, typed where they are written ----
+
+void Counter::slip(const Step& s)
+{
+    // Each writer's slips: a negative figure, nought where it is none, or one past any pharmacy's.
+    static const double quantities[] = {-2, 0, 1e12};
+    static const double openings[] = {-5, 1e12, -0.5};
+    static const double costs[] = {-3, 1e12, -0.01};
+    // A top-up's amount and what it credits: credit without limit, a refund credited, both absurd.
+    static const std::pair<double, double> topUps[] = {{50, 1e12}, {-50, 50}, {1e12, 1e12}};
+    const int i = s.percent % 3;
+    const int g = s.target % int(m_e.goods.size());
+    QString refusal;
+    std::string what;
+    try {
+        switch (s.slip) {
+        case SlipMode::TillQuantity: {
+            what = "a till line of " + std::to_string(quantities[i]);
+            PosSale sale;
+            sale.djh = posOpeningNumber();
+            sale.mark = m_mark;
+            sale.ckSn = kWarehouse;
+            sale.uSn = kHandler;
+            const std::vector<PosGoods> found = findPosGoods(sale, m_e.barcodes[g]);
+            if (found.empty())
+                throw Stuck("the till finds no goods " + m_e.barcodes[g].toStdString());
+            addPosLine(sale, found.front());
+            const qint64 id = value(QStringLiteral("select max(id) from jxc_lsxssp where ") + posLinesWhere(), posLinesOf(sale));
+            refusal = changePosLine(sale, int(id), kPrices[g], 1, quantities[i]);
+            // Whatever the till took, the clerk pays it as the line stands, then the sale is cleared.
+            if (refusal.isEmpty()) {
+                PosPayment p;
+                p.djh = sale.djh;
+                p.mark = m_mark;
+                p.ckSn = kWarehouse;
+                p.uSn = kHandler;
+                p.due = p.amount = cutDue(posTotal(sale), csPosfkws).toDouble();
+                postPosSale(p);
+            }
+            execSql(QStringLiteral("delete from jxc_lsxssp where ") + posLinesWhere(), posLinesOf(sale));
+            break;
+        }
+        case SlipMode::OpeningQuantity:
+        case SlipMode::OpeningCost: {
+            // A warehouse the sequence's goods were never entered in.
+            const bool qty = s.slip == SlipMode::OpeningQuantity;
+            what = std::string("期初建账 at ") + (qty ? "quantity " : "cost ") + std::to_string(qty ? openings[i] : costs[i]);
+            addOpening({m_e.goods[g], QStringLiteral("100009"), QStringLiteral("分店"), qty ? openings[i] : 10, qty ? 5 : costs[i],
+                        QStringLiteral("Q1"), {}, QDate(2025, 1, 1), QDate(2099, 1, 1)});
+            break;
+        }
+        case SlipMode::SaleLine: {
+            // The back office's line editor on a new sale: a quantity or price below nothing, or past any.
+            static const std::pair<double, double> lines[] = {{-2, 0}, {1, -5}, {1, 1e12}};
+            const auto [qty, price] = lines[i];
+            what = "a sale line of " + std::to_string(qty) + (price != 0 ? " at " + std::to_string(price) : std::string());
+            const ScannedSaleGoods found = findSaleGoods(m_e.barcodes[g], kWarehouse);
+            SaleScan scan;
+            QString asked;
+            if (!settleRule([&](const QStringList& agreed) { return saleScanOf(found.gSn, m_e.barcodes[g], kWarehouse, m_e.customer, agreed, &scan); },
+                            yes, [&](const QString& t) { asked = t; }))
+                throw Stuck("scanning " + m_e.barcodes[g].toStdString() + ": " + asked.toStdString());
+            const QString n = addSaleScannedLine(docOpeningNumber(spxsKind()), m_today, scan);
+            const qint64 id = value(QStringLiteral("select max(id) from jxc_lsxssp where gl_djh=?"), {n});
+            SaleLineValues v;
+            QSqlQuery& q = openSelect(QStringLiteral("select dw_name,ls_dj,ls_dzl,ls_tax,ls_lsj,t_ph,t_yxq,t_scrq,t_mjph from jxc_lsxssp where id=?"), {id});
+            q.next();
+            v.unit = q.value(0).toString();
+            v.price = price != 0 ? price : q.value(1).toDouble();
+            v.dzl = q.value(2).toDouble();
+            v.tax = q.value(3).toDouble();
+            v.lsj = q.value(4).toDouble();
+            v.ph = q.value(5).toString();
+            v.yxq = q.value(6).toString();
+            v.scrq = q.value(7).toString();
+            v.mjph = q.value(8).toString();
+            q.finish();
+            v.sl = qty;
+            deriveFromPrice(v);
+            const double stock = saleBatchStock(found.gSn, kWarehouse, v.ph, v.yxq);
+            // The clerk agrees to every question: only a refusal keeps the figure out.
+            if (settleRule([&](const QStringList& agreed) { return checkSaleLine(spxsKind(), found.gSn, kWarehouse, n, id, stock, v, agreed); },
+                           yes, [&](const QString& t) { refusal = t; }))
+                writeSaleLine(spxsKind(), id, found.gSn, kWarehouse, v, false);
+            else if (refusal.isEmpty())
+                refusal = QStringLiteral("(no)");
+            docDiscardEntry(spxsKind(), n);
+            break;
+        }
+        case SlipMode::ReceiptLine: {
+            // The receipt's line editor on a new receipt: a price below nothing, or a figure past any.
+            static const std::pair<double, double> lines[] = {{1, -5}, {1, 1e12}, {1e12, 7}};
+            const auto [qty, price] = lines[i];
+            what = "a receipt line of " + std::to_string(qty) + " at " + std::to_string(price);
+            const std::optional<ScannedGoods> found = findGoodsByBarcode(m_e.barcodes[g]);
+            if (!found)
+                throw Stuck("the receipt finds no goods " + m_e.barcodes[g].toStdString());
+            const QString n = addScannedLine(docOpeningNumber(cgjhKind()), m_today, *found, m_e.barcodes[g]);
+            const qint64 id = value(QStringLiteral("select max(id) from jxc_jhsp where j_sn=?"), {n});
+            LineValues v;
+            v.unit = QStringLiteral("盒");
+            v.calc.p = price;
+            v.calc.q = qty;
+            v.calc.priceChanged();
+            v.ph = QStringLiteral("S%1").arg(m_steps);
+            v.yxq = QStringLiteral("2099-12");
+            v.scrq = QStringLiteral("2025-01-01");
+            try {
+                if (refusal = lineRefusal(found->gSn, v); refusal.isEmpty())
+                    writeReceiptLine(id, found->gSn, v);
+            } catch (const DbError& e) {
+                refusal = e.message();
+            }
+            docDiscardEntry(cgjhKind(), n);
+            break;
+        }
+        case SlipMode::TopUp: {
+            const auto [amount, credited] = topUps[i];
+            what = "a top-up of " + std::to_string(amount) + " crediting " + std::to_string(credited);
+            const QString sn = getSqlValue(QStringLiteral("select hy_sn from jxc_hyxx where hy_bh=?"), {m_e.card});
+            refusal = topUpMember(sn, amount, credited, {Tender::Cash, amount}).message;
+            break;
+        }
+        }
+    } catch (const DbError& e) {
+        refusal = e.message();
+    }
+    note("   " + what + (refusal.isEmpty() ? ": taken" : ": refused: " + refusal.toStdString()));
+    noDeadEnd(what, false, refusal);
+}
+
+}  // namespace laws
