@@ -220,8 +220,9 @@ void Counter::approve(const Step& s)
         // The header keeps the cents of lines that come to a fraction of one.
         const double booked = headerPayable();
         approvalPaysWhatTheClerkSet(what + ": its payable", lines - std::max(d.cut, 0.01), lines + 0.01, booked);
-        // A paid typed anew at the approval may let a ticket's cut go with its difference line.
-        if (!d.pricedAtPaid && lines - d.cut > 0 && (d.cut < 1e-9 || s.by != Approval::Typed))
+        // A paid typed anew at the approval may let a ticket's cut go with its difference line; an
+        // order books nothing and keeps its lines' figures.
+        if (d.type != DocType::Order && !d.pricedAtPaid && lines - d.cut > 0 && (d.cut < 1e-9 || s.by != Approval::Typed))
             bookedAtTheClerksCent(what, lines - d.cut, booked);
         d.due = booked;
     }
