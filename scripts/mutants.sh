@@ -53,7 +53,7 @@ build_laws() { cmake --build "$build" -j"$jobs" --target test_laws >"$1" 2>&1; }
 
 # The test pass's run: every test of test_laws as ctest runs them, seeds as the day gives them.
 ci_pass() {
-  timeout 900 "$build/bin/test_laws" >"$1" 2>&1
+  timeout --foreground 900 "$build/bin/test_laws" >"$1" 2>&1
 }
 
 # COUNT sequences over the processes, each stopping at its first failure, unshrunk.
@@ -63,7 +63,7 @@ drawn() {
     local start=$(( seed + i * per )) n=$(( count - i * per < per ? count - i * per : per ))
     [ "$n" -gt 0 ] || break
     PHARVEL_LAW_SEED=$start PHARVEL_LAW_SEQUENCES=$n PHARVEL_LAW_STOP=1 PHARVEL_LAW_SHRINK=0 \
-      timeout 1800 "$build/bin/test_laws" --gtest_filter='Laws*' >"$out.$i" 2>&1 &
+      timeout --foreground 1800 "$build/bin/test_laws" --gtest_filter='Laws*' >"$out.$i" 2>&1 &
   done
   wait
 }
