@@ -82,6 +82,16 @@ Counter::Counter(const Sequence& seq, int serial, int tillMark) : m_seq(seq), m_
 
 void Counter::note(const std::string& text) { m_model.log.push_back(text); }
 
+bool Counter::refusedAsAllowed(const std::string& what, bool allowed, const QString& refusal)
+{
+    noDeadEnd(what, allowed, refusal);
+    if (refusal.isEmpty())
+        return false;
+    refusedWithAText(what, refusal);
+    note("   refused: " + refusal.toStdString());
+    return true;
+}
+
 std::string Counter::story() const
 {
     std::ostringstream s;

@@ -36,6 +36,8 @@ private:
     // the screen then shows, as the model's ticket.
     PosSale scanSale(const Step& s);
     Doc saleOnScreen(const PosSale& sale, bool member);
+    // The payment window's figures for the open sale: its number, mark, member and what it is due.
+    PosPayment paymentOf(const PosSale& sale) const;
     // Pays the open sale and keeps the ticket in the model at what it received.
     void bookTicket(Doc d, const PosPayment& p, double received);
     // `whileOpen` runs with the ticket's lines scanned, before the till takes the payment.
@@ -68,6 +70,9 @@ private:
     const DocKind& kindOf(const Doc& d) const;
     int goodsIndex(const QString& gSn) const;
     void note(const std::string& text);
+    // Whether the step's routine refused, where the model allows it or not (noDeadEnd); a refusal
+    // has a text, which the story notes.
+    bool refusedAsAllowed(const std::string& what, bool allowed, const QString& refusal);
     // Reads the goods lines of the document back into the model's line ids (by position).
     struct Row {
         qint64 id = 0, id2 = 0;

@@ -92,55 +92,55 @@ void partnerBalances(const Model& m, const Entities& e, const Books& opening, co
     }
 }
 
-// Each goods' stock (book, physical, its batches) moves by the approved goods out and in.
-void stockFollowsGoods(const Model& m, const Entities& e, const Books& opening, const Books& now)
+// What the approved documents moved of a goods in a warehouse (-1: all of them), on the books and,
+// with the outbound step, on the shelf by what shipped and what came back over it. The trade
+// documents all use the first warehouse.
+struct Moved {
+    double book = 0, shelf = 0;
+};
+Moved movedOf(const Model& m, int g, int warehouse)
 {
-    for (int g = 0; g < int(e.goods.size()); ++g) {
-        // With the outbound step the shelf moves by what shipped and what came back over it.
-        double expected = 0, shelf = 0;
+    Moved v;
+    if (warehouse <= 0)
         for (const Doc& d : m.docs)
             if (d.exists && d.approved && d.type != DocType::Order)
                 for (const Line& l : d.lines)
                     if (l.goods == g) {
-                        expected -= sign(d.type) * l.qty;
-                        shelf -= sign(d.type) * m.physical(d, l);
+                        v.book -= sign(d.type) * l.qty;
+                        v.shelf -= sign(d.type) * m.physical(d, l);
                     }
-        for (const StockDoc& d : m.stockDocs)
-            for (int w = 0; w < kWarehouses; ++w) {
-                expected += d.moves(g, w);
-                shelf += d.moves(g, w);
+    for (const StockDoc& d : m.stockDocs)
+        for (int w = 0; w < kWarehouses; ++w)
+            if (warehouse < 0 || w == warehouse) {
+                v.book += d.moves(g, w);
+                v.shelf += d.moves(g, w);
             }
+    return v;
+}
+
+// Each goods' stock (book, physical, its batches) moves by the approved goods out and in.
+void stockFollowsGoods(const Model& m, const Entities& e, const Books& opening, const Books& now)
+{
+    for (int g = 0; g < int(e.goods.size()); ++g) {
+        const Moved v = movedOf(m, g, -1);
         const std::string goods = "goods " + e.goods[g].toStdString();
-        expectNear("stockFollowsGoods", goods + " stock", shelf, now.stock[g] - opening.stock[g], 1e-6);
-        expectNear("stockFollowsGoods", goods + " book stock", expected, now.book[g] - opening.book[g], 1e-6);
-        expectNear("stockFollowsGoods", goods + " batches", shelf, now.batches[g] - opening.batches[g], 1e-6);
+        expectNear("stockFollowsGoods", goods + " stock", v.shelf, now.stock[g] - opening.stock[g], 1e-6);
+        expectNear("stockFollowsGoods", goods + " book stock", v.book, now.book[g] - opening.book[g], 1e-6);
+        expectNear("stockFollowsGoods", goods + " batches", v.shelf, now.batches[g] - opening.batches[g], 1e-6);
     }
 }
 
 // Per goods and warehouse the stock, book stock and batches move by what the documents of that
-// warehouse moved; the trade documents all use the first.
+// warehouse moved.
 void stockPerWarehouse(const Model& m, const Entities& e, const Books& opening, const Books& now)
 {
     for (int g = 0; g < int(e.goods.size()); ++g)
         for (int w = 0; w < kWarehouses; ++w) {
-            // With the outbound step the shelf (stock and batches) moves by what shipped.
-            double expected = 0, shelf = 0;
-            if (w == 0)
-                for (const Doc& d : m.docs)
-                    if (d.exists && d.approved && d.type != DocType::Order)
-                        for (const Line& l : d.lines)
-                            if (l.goods == g) {
-                                expected -= sign(d.type) * l.qty;
-                                shelf -= sign(d.type) * m.physical(d, l);
-                            }
-            for (const StockDoc& d : m.stockDocs) {
-                expected += d.moves(g, w);
-                shelf += d.moves(g, w);
-            }
+            const Moved v = movedOf(m, g, w);
             const std::string where = "goods " + e.goods[g].toStdString() + " in warehouse " + e.warehouses.value(w).toStdString();
-            expectNear("stockPerWarehouse", where + ": stock", shelf, now.whStock[g][w] - opening.whStock[g][w], 1e-6);
-            expectNear("stockPerWarehouse", where + ": book stock", expected, now.whBook[g][w] - opening.whBook[g][w], 1e-6);
-            expectNear("stockPerWarehouse", where + ": batches", shelf, now.whBatches[g][w] - opening.whBatches[g][w], 1e-6);
+            expectNear("stockPerWarehouse", where + ": stock", v.shelf, now.whStock[g][w] - opening.whStock[g][w], 1e-6);
+            expectNear("stockPerWarehouse", where + ": book stock", v.book, now.whBook[g][w] - opening.whBook[g][w], 1e-6);
+            expectNear("stockPerWarehouse", where + ": batches", v.shelf, now.whBatches[g][w] - opening.whBatches[g][w], 1e-6);
         }
 }
 

@@ -556,12 +556,8 @@ void Counter::wholeReturn(const Step& s)
         if (!w.found)
             refusal = w.refusal.isEmpty() ? QStringLiteral("(refused without a text)") : w.refusal;
     }
-    noDeadEnd(what, allowed, refusal);
-    if (!refusal.isEmpty()) {
-        refusedWithAText(what, refusal);
-        note("   refused: " + refusal.toStdString());
+    if (refusedAsAllowed(what, allowed, refusal))
         return;
-    }
     Doc d;
     d.type = DocType::Return;
     d.partner = src.partner;

@@ -17,12 +17,8 @@ void Counter::desk(const Step& s)
         // Stored value never goes below nothing: a take-out beyond the balance is refused.
         const bool allowed = m_opening.stored[0] + m_model.stored[0] - m_model.cardPaid() + signedAmount >= -1e-9;
         const TopUpResult r = topUpMember(m_e.members[0], signedAmount, signedAmount, {Tender::Cash, signedAmount});
-        noDeadEnd("top-up of " + money(signedAmount), allowed, r.message);
-        if (!r.ok()) {
-            refusedWithAText("top-up", r.message);
-            note("   refused: " + r.message.toStdString());
+        if (refusedAsAllowed("top-up of " + money(signedAmount), allowed, r.message))
             return;
-        }
         m_model.stored[0] += signedAmount;
         m_model.deskCash += signedAmount;
         note("   card " + m_e.cards[0].toStdString() + " " + money(signedAmount));
@@ -31,12 +27,8 @@ void Counter::desk(const Step& s)
     case MemberMode::Transfer: {
         const double balance = m_opening.stored[0] + m_model.stored[0] - m_model.cardPaid();
         const TransferResult r = transferStoredValue(m_e.members[0], m_e.cards[1], amount);
-        noDeadEnd("transfer of " + money(amount), balance >= amount - 1e-9, r.message);
-        if (!r.ok()) {
-            refusedWithAText("transfer", r.message);
-            note("   refused: " + r.message.toStdString());
+        if (refusedAsAllowed("transfer of " + money(amount), balance >= amount - 1e-9, r.message))
             return;
-        }
         m_model.stored[0] -= amount;
         m_model.stored[1] += amount;
         note("   " + money(amount) + " to card " + m_e.cards[1].toStdString());

@@ -55,12 +55,8 @@ void Counter::ship(const Step& s)
     }
     if (!refusal.isEmpty() && !number.isEmpty())
         docDiscardEntry(spckKind(), number);
-    noDeadEnd(what, allowed, refusal);
-    if (!refusal.isEmpty()) {
-        refusedWithAText(what, refusal);
-        note("   refused: " + refusal.toStdString());
+    if (refusedAsAllowed(what, allowed, refusal))
         return;
-    }
     for (const auto& [i, q] : taken) {
         d.lines[i].shipped += q;
         note("   shipped g" + std::to_string(d.lines[i].goods) + " × " + money(q));

@@ -131,12 +131,8 @@ void Counter::purchaseReturn(const Step& s)
     const bool allowed = src.approved && m_model.returnsOf(si, true) == 0;
     const ZdthPrepared w = prepareZdth(src.number, docOpeningNumber(cgthKind()), m_today);
     const QString refusal = w.found ? QString() : (w.refusal.isEmpty() ? QStringLiteral("(refused without a text)") : w.refusal);
-    noDeadEnd(what, allowed, refusal);
-    if (!refusal.isEmpty()) {
-        refusedWithAText(what, refusal);
-        note("   refused: " + refusal.toStdString());
+    if (refusedAsAllowed(what, allowed, refusal))
         return;
-    }
     Doc d;
     d.type = DocType::PurchaseReturn;
     d.partner = src.partner;

@@ -27,13 +27,7 @@ void Counter::tender(const Step& s)
         note("   held as " + held.djh.toStdString() + " and recalled");
     }
     Doc d = saleOnScreen(sale, scan.member);
-    PosPayment p;
-    p.djh = sale.djh;
-    p.mark = m_mark;
-    p.ckSn = kWarehouse;
-    p.uSn = kHandler;
-    p.hyBh = sale.hyBh;
-    p.due = cutDue(posTotal(sale), csPosfkws).toDouble();
+    PosPayment p = paymentOf(sale);
     const double net = cents(p.due);
     switch (s.tender) {
     case TenderMode::Change:

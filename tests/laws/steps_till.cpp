@@ -66,18 +66,23 @@ void Counter::ticket(const Step& s, const std::function<void(const PosSale&)>& w
     Doc d = saleOnScreen(sale, s.member);
     if (whileOpen)
         whileOpen(sale);
-    const QString total = posTotal(sale);
+    PosPayment p = paymentOf(sale);
+    if (s.cut && m_seq.decimals == 2)
+        p.ml = cents(p.due - std::floor(p.due));
+    p.amount = cents(p.due - p.ml);
+    bookTicket(d, p, p.amount);
+}
+
+PosPayment Counter::paymentOf(const PosSale& sale) const
+{
     PosPayment p;
     p.djh = sale.djh;
     p.mark = m_mark;
     p.ckSn = kWarehouse;
     p.uSn = kHandler;
     p.hyBh = sale.hyBh;
-    p.due = cutDue(total, csPosfkws).toDouble();
-    if (s.cut && m_seq.decimals == 2)
-        p.ml = cents(p.due - std::floor(p.due));
-    p.amount = cents(p.due - p.ml);
-    bookTicket(d, p, p.amount);
+    p.due = cutDue(posTotal(sale), csPosfkws).toDouble();
+    return p;
 }
 
 void Counter::bookTicket(Doc d, const PosPayment& p, double received)
