@@ -581,6 +581,10 @@ std::vector<Shrunk> shrunkSequences()
         {"a member's ticket cut to the yuan, taken back, a box added and then other goods: the second change took the paid for a part "
          "(22.12 of 34.73)",
          {0, false, {ticketOf({{2, 1}}, true, true), unapproval(), lineEditOf(Edit::QtyUp, 0), goodsAdded(0), approvalBy(Approval::All)}}},
+        {"a till return taken back and its line deleted kept its till row, and the next till return drew its number: the till refused "
+         "it on the number's uniqueness",
+         {2, false, {ticketOf({{0, 1}}, false, true), tillReturnOf(TillMode::Rest), unapproval(1), lineEditOf(Edit::Delete, 0),
+                     tillReturnOf(TillMode::OneBox)}}},
         {"a till killed after a ticket sold in the second its shift began went on with that shift and put the ticket before it on "
          "its slip: 应出款额 23.00 for a drawer of 11.00",
          {0, false, {ticketOf({{0, 1}}, false, true), drawerStep(DrawerMode::BackOfficeNamed, 1), restartOf(RestartMode::AfterTicket, {{0, 1}}),

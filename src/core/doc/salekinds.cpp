@@ -74,8 +74,9 @@ const DocKind& spxsKind()
         .rightDigit = 1,
         .pendingDigit = 7,
         .unapproveDigit = 7,
-        // The till numbers its sales in its own line tables from the same series.
-        .sharedNumbers = {QStringLiteral("jxc_posxssp"), QStringLiteral("jxc_lsxssptemp")},
+        // The till numbers its sales in its own tables from the same series; its rows of a ticket the
+        // back office took back and deleted stay, so their number is never drawn again.
+        .sharedNumbers = {QStringLiteral("jxc_posxssp"), QStringLiteral("jxc_lsxssptemp"), QStringLiteral("jxc_posxsd")},
         .entryTag = QStringLiteral("spxs"),
         .callTag = QStringLiteral("xs"),
         .print = {.base = QStringLiteral("spxs"), .setting = &frxSpxs, .variables = QStringLiteral("spxs")},
@@ -124,7 +125,8 @@ const DocKind& xsthKind()
         .rightDigit = 2,
         .pendingDigit = 8,
         .unapproveDigit = 8,
-        .sharedNumbers = {QStringLiteral("jxc_posthsp")},
+        // The till keeps its own rows of a return (which stay when the back office deletes the return).
+        .sharedNumbers = {QStringLiteral("jxc_posthsp"), QStringLiteral("jxc_posxsd"), QStringLiteral("jxc_posxssp")},
         .entryTag = QStringLiteral("xsth"),
         .callTag = QStringLiteral("xsth"),
         .print = {.base = QStringLiteral("xsth"), .setting = &frxXsth, .variables = QStringLiteral("xsth")},
