@@ -183,7 +183,10 @@ void Counter::approve(const Step& s)
     const QString refusal = o.result == DocResult::Done ? QString() : (o.message.isEmpty() ? QStringLiteral("(refused without a text)") : o.message);
     // A price the clerk raised counts on top of what the source has left: the program may find it
     // over, and says so; the clerk lowers it again.
-    if (raisedOnPurpose(d) && !refusal.isEmpty())
+    // A ticket the member's card paid is refused again while the card holds less than that part
+    // (the card spent meanwhile): the project's stated refusal, with its text.
+    const bool cardShort = d.storedPaid > cardBefore + 0.005;
+    if ((raisedOnPurpose(d) || cardShort) && !refusal.isEmpty())
         refusedWithAText(what, refusal);
     else
         noDeadEnd(what, allowed, refusal);
@@ -224,6 +227,9 @@ void Counter::approve(const Step& s)
         // order books nothing and keeps its lines' figures.
         if (d.type != DocType::Order && !d.pricedAtPaid && lines - d.cut > 0 && (d.cut < 1e-9 || s.by != Approval::Typed))
             bookedAtTheClerksCent(what, lines - d.cut, booked);
+        // What a typed approval let go of the cut stays gone at the next approval.
+        if (s.by == Approval::Typed)
+            d.cut = std::max(0.0, lines - booked);
         d.due = booked;
     }
     if (d.intent == Pay::Part && settle == 0)
