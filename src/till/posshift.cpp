@@ -49,11 +49,12 @@ PosShiftStart posShiftStartAgain()
 {
     PosShiftStart start;
     runInTransaction([&] {
-        QSqlQuery& q = openSelect(QStringLiteral("select id,sh_start,sh_first,sh_tfirst from jxc_posshift s where sh_station=? and a_name=? and "
-                                                 "(sh_last is null or sh_handed=?) and not exists (select 1 from jxc_posshift n where "
-                                                 "n.sh_station=s.sh_station and n.id>s.id)"),
-                                  {stationMark(), fitText(QStringLiteral("jxc_posshift"), QStringLiteral("a_name"), adminName), kShiftEndedByOthers});
-        if (q.next())
+        // Only the station's newest shift, read by its index whatever years of shifts lie before it.
+        QSqlQuery& q = openSelect(QStringLiteral("select id,sh_start,sh_first,sh_tfirst,a_name,sh_last,sh_handed from jxc_posshift "
+                                                 "where sh_station=? order by id desc limit 1"),
+                                  {stationMark()});
+        if (q.next() && q.value(4).toString() == fitText(QStringLiteral("jxc_posshift"), QStringLiteral("a_name"), adminName)
+            && (q.value(5).isNull() || q.value(6).toInt() == kShiftEndedByOthers))
             // Its tickets are counted from the last one before it began, as when it first began.
             start = {q.value(1).toString(), q.value(2).toLongLong(), stationMark(), q.value(0).toLongLong(),
                      q.value(3).isNull() ? -1 : q.value(3).toLongLong()};

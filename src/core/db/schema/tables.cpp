@@ -1239,8 +1239,9 @@ std::vector<TableDef> defineTables()
         .i("sh_station").nv("a_name", 32).v("sh_start", 20).i("sh_first").i("sh_last").i("sh_handed")
         // The last ticket written before it began: its tickets are the later ones of its station.
         .i("sh_tfirst")
-        // Years of a cashier's shifts: those open when an entry was written, the one before a shift.
-        .index("a_name,sh_first");
+        // Years of a cashier's shifts: those open when an entry was written, the one before a shift;
+        // a station's newest, which a till started again goes on with.
+        .index("a_name,sh_first").index("sh_station,id");
 
     table("jxc_sptjb")
         // 32 wide like every goods code (see jxc_tkc).
