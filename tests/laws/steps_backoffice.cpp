@@ -445,6 +445,11 @@ void Counter::lineEdit(const Step& s)
         v.xm = q.value(11).toString();
         v.cardno = q.value(12).toString();
         q.finish();
+        // Under 平摊法 the stored price holds the line's share of the cut: the clerk edits that
+        // price, so the share leaves the model's cut as it enters the line.
+        const double spreadShare = (l.unit - v.price * v.dzl) * l.qty;
+        if (spreadShare > 1e-9)
+            d.cut = std::max(0.0, d.cut - spreadShare);
         switch (s.edit) {
         case Edit::QtyUp: v.sl += 1; break;
         case Edit::QtyDown:
