@@ -1,8 +1,6 @@
 #include <QDate>
 #include <QSqlQuery>
-#include <chrono>
 #include <future>
-#include <thread>
 #include <vector>
 
 #include "core/db/dbo.h"
@@ -379,19 +377,25 @@ TEST_F(PostCgjhTest, APostingHoldsOffOtherWritersUntilItCommits)
             q.exec(QStringLiteral("rollback"));
         return got;
     };
+    // On PostgreSQL the lock is the server's, which the tests running beside this one take too: that
+    // this posting let it go is asked of its own connection's locks, whoever holds it next.
+    const qint64 backend = isPostgres() ? getSqlValue(QStringLiteral("select pg_backend_pid()")).toLongLong() : 0;
+    auto thisHoldsTheLock = [&] {
+        if (!isPostgres())
+            return !otherMayPost();
+        QSqlQuery q(other);
+        q.prepare(QStringLiteral("select count(*) from pg_locks where locktype='advisory' and objsubid=1 and granted and pid=? and "
+                                 "((cast(classid as bigint) << 32) | cast(objid as bigint))=?"));
+        q.addBindValue(backend);
+        q.addBindValue(kPostingLockKey);
+        return q.exec() && q.next() && q.value(0).toInt() == 1;
+    };
     runInTransaction([&] {
         ASSERT_EQ(approveCgjh(QStringLiteral("CJ1")), DocResult::Done);
         EXPECT_FALSE(otherMayPost());
+        EXPECT_TRUE(thisHoldsTheLock());
     });
-    // On PostgreSQL the lock is the server's, and tests running beside this one post too: wait for
-    // theirs to pass, but the lock must come free once this posting has committed.
-    bool free = false;
-    for (int i = 0; i < 50 && !free; ++i) {
-        free = otherMayPost();
-        if (!free)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    EXPECT_TRUE(free);
+    EXPECT_FALSE(thisHoldsTheLock());
     other = QSqlDatabase();
     DbConnection::close(QStringLiteral("ws3"));
 }

@@ -622,21 +622,31 @@ TEST_F(XsdjcxTest, TwoWorkstationsUnapproveOnceAndSaveOneWholeReturn)
     h.date = today;
     h.yfje = 30;
     h.kmmc = QStringLiteral("现金");
-    // The other workstation is saving its whole return of the same sale.
-    OtherWorkstation other(*this, [](QSqlDatabase& db) {
-        return QSqlQuery(db).exec(QStringLiteral("update jxc_lsxsd set ls_th=1, ls_fdmc='XT9' where gl_djh='XS1' and ls_th=0"));
-    }, 0, 400);
-    ASSERT_EQ(other.waitHeld(), QString());
-    QString refusal;
-    try {
-        saveXsth(w.number, docEntryFigures(xsthKind(), w.number), h, false, QStringLiteral("XS1"));
-    } catch (const DbError& e) {
-        refusal = e.message();
+    // The other workstation is saving its whole return of the same sale, outside the posting lock,
+    // so only the save's mark of the sale stands between them. Its mark is committed before this
+    // save reads the sale, or (PostgreSQL) held until this save waits on it, the checks read past.
+    // SQLite's write lock lets this save start only after the other's commit.
+    const qint64 backend = isPostgres() ? getSqlValue(QStringLiteral("select pg_backend_pid()")).toLongLong() : 0;
+    for (const bool commitsFirst : {true, false}) {
+        SCOPED_TRACE(commitsFirst ? "the other commits first" : "the other commits while this save waits on its mark");
+        execSql(QStringLiteral("update jxc_lsxsd set ls_th=0, ls_fdmc='' where gl_djh='XS1'"));
+        OtherWorkstation other(*this, [](QSqlDatabase& db) {
+            return QSqlQuery(db).exec(QStringLiteral("update jxc_lsxsd set ls_th=1, ls_fdmc='XT9' where gl_djh='XS1' and ls_th=0"));
+        }, 0, 0, commitsFirst || !isPostgres() ? std::function<bool(QSqlDatabase&)>() : backendWaitsForLock(backend));
+        ASSERT_EQ(other.waitHeld(), QString());
+        if (commitsFirst)
+            other.join();
+        QString refusal;
+        try {
+            saveXsth(w.number, docEntryFigures(xsthKind(), w.number), h, false, QStringLiteral("XS1"));
+        } catch (const DbError& e) {
+            refusal = e.message();
+        }
+        other.join();
+        EXPECT_EQ(refusal, QStringLiteral("该单据已经进行过整单退货，不能重复退货！"));
+        EXPECT_EQ(count(QStringLiteral("jxc_xsthd")), 0);
+        EXPECT_EQ(getSqlValue(QStringLiteral("select ls_fdmc from jxc_lsxsd where gl_djh='XS1'")), QStringLiteral("XT9"));
     }
-    other.join();
-    EXPECT_EQ(refusal, QStringLiteral("该单据已经进行过整单退货，不能重复退货！"));
-    EXPECT_EQ(count(QStringLiteral("jxc_xsthd")), 0);
-    EXPECT_EQ(getSqlValue(QStringLiteral("select ls_fdmc from jxc_lsxsd where gl_djh='XS1'")), QStringLiteral("XT9"));
 }
 
 // A sale taken back and deleted by another workstation while this one holds its whole return,

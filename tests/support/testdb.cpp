@@ -353,14 +353,15 @@ QString DbTest::target() const
     return tempDir->filePath(QStringLiteral("jxc.db"));
 }
 
-OtherWorkstation::OtherWorkstation(const DbTest& test, std::function<bool(QSqlDatabase&)> work, qint64 lockKey, int holdMs)
+OtherWorkstation::OtherWorkstation(const DbTest& test, std::function<bool(QSqlDatabase&)> work, qint64 lockKey, int holdMs,
+                                   std::function<bool(QSqlDatabase&)> releaseWhen)
     : heldFuture(held.get_future())
 {
     static QAtomicInt serial;
     const QString name = QStringLiteral("other_workstation_%1").arg(serial.fetchAndAddRelaxed(1));
     const DbTarget where = DbConnection::parse(test.target());
     const QString schema = test.isPostgres() ? test.pgSchemaName() : QString();
-    thread = std::thread([this, name, where, schema, work = std::move(work), lockKey, holdMs] {
+    thread = std::thread([this, name, where, schema, work = std::move(work), lockKey, holdMs, releaseWhen = std::move(releaseWhen)] {
         {
             QSqlDatabase db = DbConnection::open(where, name);
             QSqlQuery q(db);
@@ -380,7 +381,11 @@ OtherWorkstation::OtherWorkstation(const DbTest& test, std::function<bool(QSqlDa
                 failure = QString::fromUtf8(e.what());
             }
             held.set_value(failure);
-            std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+            if (!releaseWhen)
+                std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+            else if (failure.isEmpty())
+                while (!joining.load() && !releaseWhen(db))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
             QSqlQuery(db).exec(QStringLiteral("commit"));
         }
         DbConnection::close(name);
@@ -399,8 +404,19 @@ QString OtherWorkstation::waitHeld()
 
 void OtherWorkstation::join()
 {
+    joining = true;
     if (thread.joinable())
         thread.join();
+}
+
+std::function<bool(QSqlDatabase&)> backendWaitsForLock(qint64 backendPid)
+{
+    return [backendPid](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("select 1 from pg_locks where pid=? and not granted"));
+        q.addBindValue(backendPid);
+        return q.exec() && q.next();
+    };
 }
 
 void AdminDbTest::SetUp()

@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QTemporaryDir>
+#include <atomic>
 #include <functional>
 #include <future>
 #include <memory>
@@ -69,10 +70,13 @@ void openChildDatabase(TF_DataModule& module, const QString& target, const char*
 
 // The other workstation of a concurrency test: on a thread of its own, a second connection to the
 // test's database opens a write transaction (taking `lockKey` on PostgreSQL, as the program's own
-// writers would), runs `work`, holds the transaction for `holdMs`, then commits.
+// writers would), runs `work`, holds the transaction for `holdMs`, then commits. Given `releaseWhen`,
+// it holds instead until that is true on its connection (asked every few milliseconds) or join()
+// is called, so an order of the two workstations is stated, not left to a loaded machine's timing.
 class OtherWorkstation {
 public:
-    OtherWorkstation(const DbTest& test, std::function<bool(QSqlDatabase&)> work, qint64 lockKey = 0, int holdMs = 300);
+    OtherWorkstation(const DbTest& test, std::function<bool(QSqlDatabase&)> work, qint64 lockKey = 0, int holdMs = 300,
+                     std::function<bool(QSqlDatabase&)> releaseWhen = {});
     ~OtherWorkstation();
     // Waits until the transaction is held: empty, or what failed on the way.
     QString waitHeld();
@@ -81,5 +85,10 @@ public:
 private:
     std::promise<QString> held;
     std::future<QString> heldFuture;
+    std::atomic<bool> joining{false};
     std::thread thread;
 };
+
+// On PostgreSQL, for releaseWhen: true once the server connection `backendPid` (pg_backend_pid of
+// the test's own connection) waits for a lock, such as a row the other workstation holds.
+std::function<bool(QSqlDatabase&)> backendWaitsForLock(qint64 backendPid);
