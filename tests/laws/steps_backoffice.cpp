@@ -448,8 +448,11 @@ void Counter::lineEdit(const Step& s)
         // Under 平摊法 the stored price holds the line's share of the cut: the clerk edits that
         // price, so the share leaves the model's cut as it enters the line.
         const double spreadShare = (l.unit - v.price * v.dzl) * l.qty;
-        if (spreadShare > 1e-9)
+        if (m_model.spread && spreadShare > 1e-9)
             d.cut = std::max(0.0, d.cut - spreadShare);
+        // What the till rounded a member's half cent up by belongs to the old total: a changed
+        // line is asked at its own cents.
+        d.cut = std::max(0.0, d.cut);
         switch (s.edit) {
         case Edit::QtyUp: v.sl += 1; break;
         case Edit::QtyDown:
