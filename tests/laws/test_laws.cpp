@@ -55,7 +55,8 @@ rc::Gen<Pick> genPick(bool typedPrice)
     return rc::gen::exec([typedPrice] {
         Pick p;
         p.goods = *rc::gen::inRange(0, 3);
-        p.qty = *rc::gen::inRange(1, 4);
+        // At the till now and then seven boxes: a line's part then ends in a third of a cent or less.
+        p.qty = typedPrice ? *rc::gen::inRange(1, 4) : *rc::gen::element(1, 2, 3, 1, 2, 3, 7);
         if (typedPrice && *rc::gen::inRange(0, 3) == 0)
             p.cents = *rc::gen::inRange(500, 2000);
         // A discount the clerk gives on a sale line: its total then often ends in half a cent.
@@ -95,7 +96,8 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
             s.cut = *rc::gen::inRange(0, 3) == 0;
             break;
         case StepKind::TillReturn:
-            s.till = *rc::gen::element(TillMode::OneBox, TillMode::OneBoxLowered, TillMode::Rest, TillMode::OneBoxRaised);
+            s.till = *rc::gen::element(TillMode::OneBox, TillMode::OneBoxLowered, TillMode::Rest, TillMode::OneBoxRaised, TillMode::OneThenRest,
+                                       TillMode::OneThenRest);
             s.percent = *rc::gen::inRange(30, 96);
             break;
         case StepKind::Drawer:
