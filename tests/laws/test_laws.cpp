@@ -620,6 +620,12 @@ std::vector<Shrunk> shrunkSequences()
          {0, true,
           {ticketOf({{2, 1}, {2, 1}, {2, 1}}, true, false), tillReturnOf(TillMode::OneBox, 2), tillReturnOf(TillMode::OneBox, 0),
            tillReturnOf(TillMode::Rest)}}},
+        {"a member's ticket of 3 × 11.115 and 2 × 11.25 under 平摊法, paid 55.85: its 板蓝根 line returned whole gave back 33.34, the "
+         "rest 22.51 for a 阿莫西林 line of 22.505",
+         {2, true, {ticketOf({{2, 3}, {0, 2}}, true, false), tillReturnOf(TillMode::WholeLine, 0), tillReturnOf(TillMode::Rest)}}},
+        {"a member's ticket of 11.115 twice and 2 × 7.92 under 平摊法: a box of the first line back at 11.11, the rest's 26.96 put "
+         "维生素C at 15.845 for its line of 15.84",
+         {2, true, {ticketOf({{2, 1}, {2, 1}, {1, 2}}, true, false), tillReturnOf(TillMode::OneThenRest, 0)}}},
         {"a box raised in a pending return: the till refused the refund it proposed for the other box, lowered by the cashier",
          {2, false, {ticketOf({{0, 2}}, false, true), raisedReturnOf(101, 0), loweredAtTheTill(30)}}},
         {"取消出库 of a sale approved at 10% 按实付款结算 credited its lines, 5.00 for a sale that took 0.50",
