@@ -626,6 +626,9 @@ std::vector<Shrunk> shrunkSequences()
         {"a member's ticket of 11.115 twice and 2 × 7.92 under 平摊法: a box of the first line back at 11.11, the rest's 26.96 put "
          "维生素C at 15.845 for its line of 15.84",
          {2, true, {ticketOf({{2, 1}, {2, 1}, {1, 2}}, true, false), tillReturnOf(TillMode::OneThenRest, 0)}}},
+        {"a member's ticket of 11.115 and 3 × 11.25 cut to the yuan under 平摊法: a box of 板蓝根 back, then the rest, put 阿莫西林 at "
+         "33.32 for its line of 33.315",
+         {2, true, {ticketOf({{2, 1}, {0, 3}}, true, true), tillReturnOf(TillMode::OneThenRest, 0)}, true}},
         {"a box raised in a pending return: the till refused the refund it proposed for the other box, lowered by the cashier",
          {2, false, {ticketOf({{0, 2}}, false, true), raisedReturnOf(101, 0), loweredAtTheTill(30)}}},
         {"取消出库 of a sale approved at 10% 按实付款结算 credited its lines, 5.00 for a sale that took 0.50",
