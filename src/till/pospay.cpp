@@ -182,7 +182,8 @@ PosPostResult postPosSale(const PosPayment& p)
             writeSaleHeader(sale);
             // The lines are the ticket's now: no longer open, so the posting books them.
             execSql(QStringLiteral("update jxc_lsxssp set id2=id where ") + posLinesWhere(), posLinesOf(lines));
-            if (!sameAmount(goods, net))
+            // Under 平摊法 the spread also brings lines of a fraction of a cent to whole cents.
+            if (!sameAmount(goods, net) || csXsjgts == QLatin1String("0"))
                 setXsYhsp(djh, net, goods);
             // Paid over the counter: taken back and changed, the ticket is paid whole as it then stands.
             docKeepPaidSet(spxsKind(), djh, PaidTaken::Whole);

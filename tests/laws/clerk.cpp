@@ -72,6 +72,8 @@ void show(const Step& s, std::ostream& os)
            << (s.till == TillMode::OneBox ? "one box at its proposal"
                : s.till == TillMode::OneBoxLowered ? "one box lowered to "
                : s.till == TillMode::OneBoxRaised  ? "one box, a payment unit above its proposal typed first"
+               : s.till == TillMode::OneThenRest   ? (s.percent % 2 ? "one line whole at its proposal, then the rest" : "one box at its proposal, then the rest")
+               : s.till == TillMode::WholeLine     ? "one line whole at its proposal"
                                                    : "the rest");
         if (s.till == TillMode::OneBoxLowered)
             os << s.percent << "% of the proposal";

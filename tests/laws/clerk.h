@@ -50,7 +50,9 @@ struct Pick {
 enum class Pay { Whole, Part, Account };
 enum class Approval { AsShown, Typed, All };
 enum class Edit { QtyUp, QtyDown, Price, Delete, Add, Unchanged };
-enum class TillMode { OneBox, OneBoxLowered, Rest, OneBoxRaised };
+// OneThenRest: one box of a line (its whole line when the step's percent is odd) at its proposal,
+// then the rest of the ticket at its proposal, two returns. WholeLine: one line, all of it.
+enum class TillMode { OneBox, OneBoxLowered, Rest, OneBoxRaised, OneThenRest, WholeLine };
 // The drawer's steps: the till's own 出款, the back office's 出款 for the cashier naming the till or
 // none, the till's beat held past the stale time or stamped by a clock far behind while the back
 // office writes an 出款, and the handover; a second till of the login at work while the till is

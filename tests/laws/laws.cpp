@@ -370,6 +370,43 @@ void statisticsNet(const Model& m, const Entities& e)
     }
 }
 
+// Under 平摊法 a goods' return lines carry their refund: once every goods of a ticket or sale paid
+// to the cent is back at its sold price, each goods' return lines, summed over all the returns,
+// come to what its lines on the source stand at, to the stored decimals, however the parts were cut.
+void returnsNetTheirSourceLinesPerGoods(const Model& m, const Entities& e)
+{
+    if (!m.spread)
+        return;
+    for (int s = 0; s < int(m.docs.size()); ++s) {
+        const Doc& src = m.docs[s];
+        if ((src.type != DocType::Ticket && src.type != DocType::Sale) || !src.exists || !src.approved || paymentUnit(m, src) > 0.011
+            || m.returnsOf(s, false) == 0 || m.returnsOf(s, true) != m.returnsOf(s, false) || !m.allBack(s))
+            continue;
+        QStringList marks;
+        QVariantList params;
+        bool lowered = false;
+        for (const Doc& r : m.docs) {
+            if (r.source != s || !r.exists || !r.approved)
+                continue;
+            marks << QStringLiteral("?");
+            params << r.number;
+            lowered = lowered || std::abs(r.lowering) > 1e-9;
+            for (const Line& l : r.lines)
+                lowered = lowered || std::abs(l.soldUnit - l.unit) > 1e-9;
+        }
+        if (lowered)
+            continue;
+        for (const QString& g : e.goods) {
+            const double sold = value(QStringLiteral("select coalesce(sum(ls_zje),0) from jxc_lsxssp where gl_djh=? and g_sn=?"), {src.number, g});
+            const double back = value(QStringLiteral("select coalesce(sum(th_zje),0) from jxc_xsthsp where g_sn=? and gl_djh in (%1)")
+                                          .arg(marks.join(QLatin1Char(','))),
+                                      QVariantList{g} + params);
+            expectNear("returnsNetTheirSourceLinesPerGoods", "goods " + g.toStdString() + ": the return lines of " + name(src) + " against its lines",
+                       sold, back, 1e-6);
+        }
+    }
+}
+
 // The till's own copy of a ticket or return, which its reports (收款统计, 商品统计, 收银员日结) and the
 // 交班 slip read, holds what changed hands at the counter, whatever the back office did with the
 // document since: its header and its lines both.
@@ -453,6 +490,7 @@ void checkLaws(const Model& m, const Entities& e, const Books& opening)
     nothingForNothing(m);
     memberCard(m, opening, now);
     statisticsNet(m, e);
+    returnsNetTheirSourceLinesPerGoods(m, e);
     tillCopyIsWhatChangedHands(m);
 }
 

@@ -106,6 +106,14 @@ void Counter::bookTicket(Doc d, const PosPayment& p, double received)
 
 void Counter::tillReturn(const Step& s)
 {
+    if (s.till == TillMode::OneThenRest) {
+        Step part = s, rest = s;
+        part.till = s.percent % 2 ? TillMode::WholeLine : TillMode::OneBox;
+        rest.till = TillMode::Rest;
+        tillReturn(part);
+        tillReturn(rest);
+        return;
+    }
     const std::vector<int> tickets = docsWhere([](const Doc& d) { return d.type == DocType::Ticket; });
     if (tickets.empty()) {
         note("   no ticket: nothing done");
@@ -165,12 +173,14 @@ void Counter::tillReturn(const Step& s)
     }
     if (s.till != TillMode::Rest) {
         const Row keep = rows[s.line % rows.size()];
-        noDeadEnd(what + ": quantity 1", true, changeReturnQuantity(int(keep.id), QStringLiteral("1"), m_mark));
+        if (s.till != TillMode::WholeLine)
+            noDeadEnd(what + ": quantity 1", true, changeReturnQuantity(int(keep.id), QStringLiteral("1"), m_mark));
         for (const Row& r : rows)
             if (r.id != keep.id)
                 deleteReturnLine(int(r.id), m_mark);
         rows = {keep};
-        rows.front().qty = 1;
+        if (s.till != TillMode::WholeLine)
+            rows.front().qty = 1;
     }
     const QString proposed = proposedRefund(no, m_mark);
     QString typed = proposed;

@@ -55,7 +55,8 @@ rc::Gen<Pick> genPick(bool typedPrice)
     return rc::gen::exec([typedPrice] {
         Pick p;
         p.goods = *rc::gen::inRange(0, 3);
-        p.qty = *rc::gen::inRange(1, 4);
+        // At the till now and then seven boxes: a line's part then ends in a third of a cent or less.
+        p.qty = typedPrice ? *rc::gen::inRange(1, 4) : *rc::gen::element(1, 2, 3, 1, 2, 3, 7);
         if (typedPrice && *rc::gen::inRange(0, 3) == 0)
             p.cents = *rc::gen::inRange(500, 2000);
         // A discount the clerk gives on a sale line: its total then often ends in half a cent.
@@ -95,7 +96,8 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
             s.cut = *rc::gen::inRange(0, 3) == 0;
             break;
         case StepKind::TillReturn:
-            s.till = *rc::gen::element(TillMode::OneBox, TillMode::OneBoxLowered, TillMode::Rest, TillMode::OneBoxRaised);
+            s.till = *rc::gen::element(TillMode::OneBox, TillMode::OneBoxLowered, TillMode::Rest, TillMode::OneBoxRaised, TillMode::OneThenRest,
+                                       TillMode::OneThenRest);
             s.percent = *rc::gen::inRange(30, 96);
             break;
         case StepKind::Drawer:
@@ -618,6 +620,15 @@ std::vector<Shrunk> shrunkSequences()
          {0, true,
           {ticketOf({{2, 1}, {2, 1}, {2, 1}}, true, false), tillReturnOf(TillMode::OneBox, 2), tillReturnOf(TillMode::OneBox, 0),
            tillReturnOf(TillMode::Rest)}}},
+        {"a member's ticket of 3 × 11.115 and 2 × 11.25 under 平摊法, paid 55.85: its 板蓝根 line returned whole gave back 33.34, the "
+         "rest 22.51 for a 阿莫西林 line of 22.505",
+         {2, true, {ticketOf({{2, 3}, {0, 2}}, true, false), tillReturnOf(TillMode::WholeLine, 0), tillReturnOf(TillMode::Rest)}}},
+        {"a member's ticket of 11.115 twice and 2 × 7.92 under 平摊法: a box of the first line back at 11.11, the rest's 26.96 put "
+         "维生素C at 15.845 for its line of 15.84",
+         {2, true, {ticketOf({{2, 1}, {2, 1}, {1, 2}}, true, false), tillReturnOf(TillMode::OneThenRest, 0)}}},
+        {"a member's ticket of 11.115 and 3 × 11.25 cut to the yuan under 平摊法: a box of 板蓝根 back, then the rest, put 阿莫西林 at "
+         "33.32 for its line of 33.315",
+         {2, true, {ticketOf({{2, 1}, {0, 3}}, true, true), tillReturnOf(TillMode::OneThenRest, 0)}, true}},
         {"a box raised in a pending return: the till refused the refund it proposed for the other box, lowered by the cashier",
          {2, false, {ticketOf({{0, 2}}, false, true), raisedReturnOf(101, 0), loweredAtTheTill(30)}}},
         {"取消出库 of a sale approved at 10% 按实付款结算 credited its lines, 5.00 for a sale that took 0.50",

@@ -1,4 +1,6 @@
 #include <QDate>
+#include <map>
+#include <tuple>
 #include <QLineEdit>
 #include <QTableView>
 #include <cmath>
@@ -291,8 +293,10 @@ void ReturnRefundTest::table(int way)
         {Source::Ticket, Change::GoodsAdded, {48, 48}, 0, 0},
         {Source::Sale, Change::Untouched, {37.18, 37.18}, 37.175, 4.5},
         {Source::Sale, Change::PriceLowered, {28.48, 28.48}, 28.475, 4.5},
-        {Source::Sale, Change::QuantityLowered, {27.39, 27.39}, 27.3875, 3.25},
-        {Source::Sale, Change::LineDeleted, {19.57, 19.57}, 19.575, 2.5},
+        // 平摊法 states the sale's lines at whole cents, 19.58 and 17.60: the half box is priced from
+        // 19.58's price of 9.00, and 阿莫西林 whole comes back at its line.
+        {Source::Sale, Change::QuantityLowered, {27.39, 27.38}, 27.3875, 3.25},
+        {Source::Sale, Change::LineDeleted, {19.57, 19.58}, 19.575, 2.5},
         {Source::Sale, Change::GoodsAdded, {43.18, 43.18}, 0, 0},
         {Source::Receipt, Change::Untouched, {80, 80}, 83, -7},
         {Source::Receipt, Change::PriceLowered, {68, 69.50}, 71, -7},
@@ -430,6 +434,92 @@ TEST_F(ReturnRefundTest, AMembersWholeYuanBoxesComeBackAtWhatTheyTookBoxByBox)
 
 // A whole return of a receipt settled at the amount paid whose difference line the clerk deletes
 // in the window states it again, and is saved and approved at what the receipt booked.
+// Under 平摊法 at 2 decimals a ticket of three goods at the member's prices (板蓝根颗粒 12.35 at 0.9
+// is 11.115 a box), some of them cut, comes back in parts at the till: a box of some lines, the
+// rest of one goods, the rest. Each refund is whole cents, the parts give back what the ticket
+// took, and each goods' return lines come to exactly what its ticket line stands at.
+TEST_F(ReturnRefundTest, UnderSpreadingEachGoodsReturnsComeToItsTicketLine)
+{
+    goods("10000003", "板蓝根颗粒", "6901003", "BLGKL", 12.35, 1);
+    batch("10000003", "B1", "2025-01-01", "2027-01", 500);
+    screen();
+    csPosfkws = QStringLiteral("2");
+    csXsjgts = QStringLiteral("0");
+    // A part: the boxes of each goods it takes (0: the rest of that goods' lines); none: all that is left.
+    using Part = std::map<QString, int>;
+    struct Case {
+        const char* name;
+        QList<std::pair<QString, double>> items;
+        bool member;
+        double ml;  // the cashier's 抹零
+        std::vector<Part> parts;
+    };
+    const QString a = QStringLiteral("6901001"), v = QStringLiteral("6901002"), b = QStringLiteral("6901003");
+    const QString ga = QStringLiteral("10000001"), gv = QStringLiteral("10000002"), gb = QStringLiteral("10000003");
+    const Case cases[] = {
+        {"a box of a member's 3 × 板蓝根, then the rest", {{b, 3}, {v, 7}, {a, 2}}, true, 0, {{{gb, 1}}, {}}},
+        {"a box of 板蓝根 and of 维生素C, the rest of 板蓝根, then the rest", {{b, 3}, {v, 7}, {a, 3}}, true, 0,
+         {{{gb, 1}, {gv, 1}}, {{gb, 0}}, {}}},
+        {"a box of 板蓝根 and of 维生素C, the rest of 维生素C, then the rest", {{b, 3}, {v, 7}, {a, 3}}, true, 0,
+         {{{gb, 1}, {gv, 1}}, {{gv, 0}}, {}}},
+        {"a box of each, cut by 0.37, then the rest", {{b, 7}, {v, 3}, {a, 2}}, true, 0.37, {{{ga, 1}, {gv, 1}, {gb, 1}}, {}}},
+        {"7 × 板蓝根 cut by 0.05: 阿莫西林 whole, two of 板蓝根, then the rest", {{b, 7}, {v, 3}, {a, 1}}, false, 0.05,
+         {{{ga, 0}}, {{gb, 2}}, {}}},
+        {"a member's 1 + 1 of 板蓝根 on two lines: one, then the rest", {{b, 1}, {b, 1}, {v, 2}}, true, 0, {{{gb, 1}}, {}}},
+        {"a member's 3 × 板蓝根 and 2 × 维生素C: 板蓝根 whole, then the rest", {{b, 3}, {v, 2}, {a, 1}}, true, 0, {{{gb, 0}}, {}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double cashBefore = cash();
+        const QString sale = sell(c.items, paidCut(c.ml), c.member ? QStringLiteral("HY100001") : QString());
+        const double took = cashBefore - cash();
+        QStringList numbers;
+        double given = 0;
+        for (const Part& part : c.parts) {
+            QString no = newReturnNumber(tillMark);
+            copyReturnLines(no, findReturnSale(sale), tillMark);
+            if (!part.empty()) {
+                QSqlQuery& q = openSelect(QStringLiteral("select id, g_sn, th_sl from jxc_xsthsp where gl_djh=? and g_sn<>'00000000' order by id"), {no});
+                std::vector<std::tuple<int, QString, double>> rows;
+                while (q.next())
+                    rows.emplace_back(q.value(0).toInt(), q.value(1).toString(), q.value(2).toDouble());
+                q.finish();
+                std::map<QString, int> boxes;
+                for (const auto& [id, g, sl] : rows) {
+                    const auto wanted = part.find(g);
+                    if (wanted == part.end() || (wanted->second > 0 && boxes[g] >= wanted->second)) {
+                        deleteReturnLine(id, tillMark);
+                        continue;
+                    }
+                    const int n = wanted->second > 0 ? std::min(int(sl), wanted->second - boxes[g]) : int(sl);
+                    boxes[g] += n;
+                    EXPECT_EQ(changeReturnQuantity(id, QString::number(n), tillMark), QString());
+                }
+            }
+            const QString proposed = proposedRefund(no, tillMark);
+            EXPECT_NEAR(proposed.toDouble() * 100, std::round(proposed.toDouble() * 100), 1e-6) << "whole cents";
+            const PosReturnResult r = postPosReturn(no, findReturnSale(sale), proposed, tillMark);
+            ASSERT_EQ(r.refusal, QString());
+            numbers << r.djh;
+            given += proposed.toDouble();
+        }
+        EXPECT_NEAR(given, -took, 5e-7) << "the parts give back what the ticket took";
+        for (const QString& g : {ga, gv, gb}) {
+            const double sold = value(QStringLiteral("select coalesce(sum(ls_zje),0) from jxc_lsxssp where gl_djh=? and g_sn=?"), {sale, g});
+            QVariantList params{g};
+            QStringList marks;
+            for (const QString& n : numbers) {
+                params << n;
+                marks << QStringLiteral("?");
+            }
+            const double back =
+                value(QStringLiteral("select coalesce(sum(th_zje),0) from jxc_xsthsp where g_sn=? and gl_djh in (%1)").arg(marks.join(QLatin1Char(','))), params);
+            EXPECT_NEAR(back, sold, 5e-7) << "goods " << g.toStdString() << " back against its ticket line";
+            EXPECT_NEAR(sold * 100, std::round(sold * 100), 1e-4) << "goods " << g.toStdString() << "'s ticket line at whole cents";
+        }
+    }
+}
+
 TEST_F(ReturnRefundTest, AReceiptsDifferenceLineDeletedInTheWindowIsStatedAgain)
 {
     csXsjgts = QStringLiteral("1");

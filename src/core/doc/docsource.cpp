@@ -424,7 +424,8 @@ double returnRefund(const ReturnRefundRule& r, const QString& sourceNumber, cons
         return -a->second * base / line->second.base;
     };
     double named = 0, free = 0, share = 0, clerkPriced = 0, raise = 0;
-    std::map<qint64, double> taken;
+    std::map<qint64, double> taken, clerkOf;
+    bool anyPriced = false;
     const QString x = QStringLiteral("x.");
     // Each line as the clerk set it: what a spread of this return's refund added to it is no figure of the clerk's.
     QSqlQuery& q = openSelect(QStringLiteral("select coalesce(x.id2,0), coalesce(x.gl_djh2,''), coalesce(x.%1,0)-coalesce(x.th_ftje,0), "
@@ -442,7 +443,9 @@ double returnRefund(const ReturnRefundRule& r, const QString& sourceNumber, cons
             continue;
         }
         taken[id2] += base;
+        clerkOf[id2] += total;
         if (returnLinePriced(total, base, line->second.total, line->second.base)) {
+            anyPriced = true;
             const double sold = roundStored(line->second.total * base / line->second.base);
             if (total > sold)
                 raise += total - sold;
@@ -489,8 +492,9 @@ double returnRefund(const ReturnRefundRule& r, const QString& sourceNumber, cons
     double others = 0, othersShare = 0, boxes = 0;
     for (const auto& [id, base] : taken)
         boxes += base;
-    QSqlQuery& o = openSelect(QStringLiteral("select coalesce(x.id2,0), coalesce(x.%1,0)-coalesce(x.th_ftje,0), coalesce(x.th_sl,0)*%2 "
-                                             "from %3 x where x.gl_djh2=? and coalesce(x.id2,0)>0 and x.g_sn<>? and x.%4 in (")
+    std::map<qint64, double> othersSpread;
+    QSqlQuery& o = openSelect(QStringLiteral("select coalesce(x.id2,0), coalesce(x.%1,0)-coalesce(x.th_ftje,0), coalesce(x.th_sl,0)*%2, "
+                                             "coalesce(x.%1,0) from %3 x where x.gl_djh2=? and coalesce(x.id2,0)>0 and x.g_sn<>? and x.%4 in (")
                                   .arg(r.ret.lineTotal, unitFactorSql(x), r.ret.lines, r.ret.lineColumn())
                                   + otherReturns(r.ret) + QStringLiteral(")"),
                               {sourceNumber, kDifferenceGoods, returnNumber, sourceNumber});
@@ -501,8 +505,34 @@ double returnRefund(const ReturnRefundRule& r, const QString& sourceNumber, cons
         others += num(o.value(1));
         boxes += num(o.value(2));
         othersShare += shareOf(id2, num(o.value(1)), num(o.value(2)));
+        othersSpread[id2] += num(o.value(3)) - num(o.value(1));
     }
     o.finish();
+    // Under 平摊法 a return's lines carry its refund. One whose every goods takes the last of its
+    // source line, as sold, gives back those lines as the clerk left them with what the other
+    // returns' spread took off them given back (as setReturnYhsp states them), so each goods nets to
+    // its line: the running total's floor would leave other goods' cents on them. At cents only:
+    // whole yuan cannot carry a line's cents.
+    if (csXsjgts == QLatin1String("0") && r.places >= 2 && !taken.empty() && !anyPriced && std::fabs(free) < 5e-7 && sameAmount(rounding, 0)) {
+        bool allLast = true;
+        double rest = 0;
+        for (const auto& [id, base] : taken) {
+            if (base <= 5e-7)
+                continue;  // a source line this return takes nothing of
+            const SourceLine& line = source.at(id);
+            allLast = allLast && line.rest - base <= 5e-7;
+            rest += clerkOf[id] - othersSpread[id];
+        }
+        const double lowered = r.lowering.isEmpty()
+                                   ? 0.0
+                                   : num(getSqlVariant(QStringLiteral("select sum(coalesce(h2.%1,0)) from (").arg(r.lowering) + otherReturns(r.ret)
+                                                           + QStringLiteral(") o join %1 h2 on h2.%2=o.%3").arg(r.ret.header, r.ret.number, r.ret.lineColumn()),
+                                                       {returnNumber, sourceNumber}));
+        if (allLast && sameAmount(lowered, 0)) {
+            const double bound = std::floor(roundStored(std::max(0.0, r.left)) * unit + 1e-6) / unit;
+            return roundStored(std::max(0.0, std::min(roundHalfAway(rest, r.places), bound)));
+        }
+    }
     const double given = roundStored(others + roundingTakenByOthers(r, sourceNumber, returnNumber));
     const double took = roundStored(named + share + free + others + othersShare);
     const double running = std::floor((took + boxes / unit / 100) * unit + 1e-6) / unit;

@@ -152,13 +152,15 @@ QString sourceHeldText(const DocKind& ret, const QString& returnNumber, const QS
 // source's last goods it is rounded on its running total with the other saved returns of the
 // source: all their goods with their shares (what their boxes took), a hundredth of the unit of
 // `places` a box allowed for the spread's cents, floored to that unit, less what the others gave back
-// before a clerk's lowering (kept in `lowering`). The last goods take what is left of the rounding
-// once the other returns' own (their difference lines and spread, less a lowering) is counted,
-// rounded to `places`, never above what the source has left (`left`) nor more than one unit of
-// `places` above their own lines. Goods naming no line of the source come back at their lines, so
-// the source's refund bound refuses them above it. What the lines the clerk priced come to is
-// given in `priced` when asked, and what the lines the clerk raised were raised above their part of
-// the source line in `raised`.
+// before a clerk's lowering (kept in `lowering`); under 平摊法 at cents, one whose every goods, as
+// sold, takes the last of its source line (no other return lowered) gives back those lines with what
+// the other returns' spread took off them given back, so each goods nets to its source line. The
+// last goods take what is left of the rounding once the other returns' own (their difference lines
+// and spread, less a lowering) is counted, rounded to `places`, never above what the source has
+// left (`left`) nor more than one unit of `places` above their own lines. Goods naming no line of
+// the source come back at their lines, so the source's refund bound refuses them above it. What the
+// lines the clerk priced come to is given in `priced` when asked, and what the lines the clerk
+// raised were raised above their part of the source line in `raised`.
 struct ReturnRefundRule {
     const DocKind& source;
     const DocKind& ret;

@@ -159,6 +159,57 @@ void shareOut(const LineShape& s, const QString& djh, double d, std::vector<Spre
     }
 }
 
+// The lines the spread moves stand at whole cents once it has moved them: a goods' returns, each
+// paid to the cent, then come to exactly its line. Lines in `fixed` keep their figure; the cents the
+// others' rounding leaves over go a cent at a time to the lines rounded furthest from their figure,
+// never taking a line across zero, and what no cent carries stays on the last of them.
+void centsOnLines(const std::vector<SpreadLine>& lines, std::vector<double>& shares, const std::vector<bool>& fixed)
+{
+    std::vector<size_t> free;
+    std::vector<double> exact(lines.size()), to(lines.size());
+    double over = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        exact[i] = to[i] = roundStored(lines[i].total - shares[i]);
+        if (fixed[i])
+            continue;
+        free.push_back(i);
+        to[i] = roundStored(roundHalfAway(exact[i], 2));
+        over += exact[i] - to[i];
+    }
+    if (free.empty())
+        return;
+    over = roundStored(over);
+    const long long cents = std::llround(std::trunc(over * 100 + (over < 0 ? -1e-6 : 1e-6)));
+    std::vector<size_t> order = free;
+    std::vector<double> rounded(lines.size());
+    for (size_t i : free)
+        rounded[i] = roundStored(exact[i] - to[i]);
+    // A cent up goes first to the lines rounded down most, a cent down to those rounded up most;
+    // between lines rounded alike the later first, as the last line takes the rounding above.
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        if (!sameAmount(rounded[a], rounded[b]))
+            return cents > 0 ? rounded[a] > rounded[b] : rounded[a] < rounded[b];
+        return a > b;
+    });
+    const double step = cents > 0 ? 0.01 : -0.01;
+    for (long long k = 0, n = std::llabs(cents); k < n; ++k) {
+        bool placed = false;
+        for (size_t j = 0; j < order.size() && !placed; ++j) {
+            const size_t i = order[(size_t(k) + j) % order.size()];
+            const double next = roundStored(to[i] + step);
+            if ((lines[i].quantity > 0 && next < -5e-7) || (lines[i].quantity < 0 && next > 5e-7))
+                continue;
+            to[i] = next;
+            placed = true;
+        }
+        if (!placed)
+            to[order.front()] = roundStored(to[order.front()] + step);
+    }
+    to[free.back()] = roundStored(to[free.back()] + over - double(cents) / 100);
+    for (size_t i : free)
+        shares[i] = roundStored(lines[i].total - to[i]);
+}
+
 // The lines then add up to what was paid, and the header owes and has paid exactly that. The
 // difference is taken from the lines' own sum, so a due cut to the till's decimals ends there too.
 // Lines given in `targets` (by id) come to their target; the rest of the difference goes over the
@@ -173,6 +224,7 @@ void spread(const LineShape& s, const QString& djh, double paid, const std::map<
     shareOut(s, djh, roundStored(sum - paid), lines, shares);
     if (lines.empty())
         return;
+    std::vector<bool> fixed(lines.size(), false);
     if (!targets.empty()) {
         double d = roundStored(sum - paid);
         std::vector<size_t> others;
@@ -181,6 +233,7 @@ void spread(const LineShape& s, const QString& djh, double paid, const std::map<
             if (const auto t = targets.find(lines[i].id); t != targets.end()) {
                 shares[i] = roundStored(lines[i].total - t->second);
                 d -= shares[i];
+                fixed[i] = true;
             } else {
                 others.push_back(i);
                 totals.push_back(lines[i].total);
@@ -188,6 +241,8 @@ void spread(const LineShape& s, const QString& djh, double paid, const std::map<
         }
         d = roundStored(d);
         if (others.empty()) {
+            // Every line has its target: what is left goes over them all, at no whole cents.
+            std::fill(fixed.begin(), fixed.end(), true);
             for (size_t i = 0; i < lines.size(); ++i)
                 totals.push_back(roundStored(lines[i].total - shares[i]));
             const std::vector<double> more = sharesOf(totals, d);
@@ -199,6 +254,8 @@ void spread(const LineShape& s, const QString& djh, double paid, const std::map<
                 shares[others[j]] = more[j];
         }
     }
+
+    centsOnLines(lines, shares, fixed);
 
     // Each line's price follows its own total under its rate, rounded as the ledgers round it, so
     // a part of the line taken back later is worth its share; the amount before tax and the tax
@@ -286,6 +343,18 @@ void stateLinesAt(const DocKind& kind, const QString& number, double target)
     } else {
         insertReceiptDifference(number, d);
     }
+}
+
+// Whether a goods line of the document stands at a fraction of a cent.
+bool subCentLines(const DocKind& kind, const QString& number)
+{
+    QSqlQuery& q = openSelect(QStringLiteral("select %1 from %2 where %3=? and g_sn<>?").arg(kind.lineTotal, kind.lines, kind.lineColumn()),
+                              {number, kDifferenceGoods});
+    bool found = false;
+    while (!found && q.next())
+        found = !sameAmount(toCent(num(q.value(0))), num(q.value(0)));
+    q.finish();
+    return found;
 }
 
 // The cent a document's lines of `lines` are brought to: the nearest, a return's no higher than
@@ -496,7 +565,8 @@ void settleCents(const DocKind& kind, const QString& number)
     double toPayable = payable, toPaid = toCent(paid), added = 0;
     // Only lines the header states: a till ticket stored with its due cut below its lines reads as it stands.
     const bool stated = sameAmount(payable, lines) || (atPaid && sameAmount(paid, lines));
-    const bool restated = stated && !sameAmount(toCent(lines), lines);
+    // Under 平摊法 a sale's or receipt's lines stand at whole cents even where their sum does.
+    const bool restated = stated && (!sameAmount(toCent(lines), lines) || (!kind.negated && csXsjgts == QLatin1String("0") && subCentLines(kind, number)));
     if (restated) {
         const double to = centOf(kind, number, lines);
         stateLinesAt(kind, number, to);

@@ -8,8 +8,9 @@ struct DocKind;
 // received and that differs from the amount due, the difference goes into the lines so lines and
 // header agree. csXsjgts "1" writes it to a line of the discount pseudo-goods "00000000"; "0"
 // spreads it evenly, to the cent, over the lines with a positive quantity that can carry it, so
-// the lines add up to what was paid, and sets the header's payable and paid to that amount; any
-// other value changes nothing.
+// the lines add up to what was paid, and sets the header's payable and paid to that amount, each
+// line it moves left at whole cents (one of a fraction of a cent too), so a goods' returns paid to
+// the cent can come to its line; any other value changes nothing.
 
 void setJhYhsp(const QString& jSn, double paid, double payable);
 // The same for a sale; gift lines (t_zp not empty) take no share.
@@ -41,7 +42,9 @@ void setReturnYhsp(const DocKind& kind, const QString& djh, double amount);
 // return that come to a fraction of a cent, where the header states them (its payable, or what was
 // paid when settled at that), are brought to the nearest cent as the difference is stated above
 // (a return no higher than its source has left to give it), and the header's payable and paid that
-// stated them follow; any other paid amount is rounded to the cent. A stored till ticket whose
+// stated them follow; any other paid amount is rounded to the cent. With csXsjgts "0" a sale's or
+// receipt's lines of a fraction of a cent are spread to whole cents even where their sum is whole,
+// and stay so when the approval is taken back. A stored till ticket whose
 // header does not state its lines is left as it stands.
 void settleCents(const DocKind& kind, const QString& number);
 
