@@ -72,6 +72,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
         {4, StepKind::Unapprove}, {6, StepKind::LineEdit},   {3, StepKind::WholeReturn}, {2, StepKind::Receipt},
         {2, StepKind::PurchaseReturn}, {1, StepKind::Notice}, {3, StepKind::Drawer}, {3, StepKind::Stock}, {3, StepKind::Member},
         {2, StepKind::Plan}, {3, StepKind::Tender}, {1, StepKind::Newcomer}, {2, StepKind::Restart}, {2, StepKind::Collect}, {1, StepKind::Slip},
+        {2, StepKind::TwoOffices}, {1, StepKind::YearEnd},
     };
     // 出库 and 取消出库 exist only where selling and shipping are kept apart.
     if (outbound) {
@@ -113,7 +114,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
             break;
         case StepKind::Member:
             s.desk = *rc::gen::element(MemberMode::TopUp, MemberMode::TakeOut, MemberMode::Transfer, MemberMode::Redeem, MemberMode::Redeem,
-                                       MemberMode::Unredeem);
+                                       MemberMode::Unredeem, MemberMode::TransferBack);
             s.percent = *rc::gen::inRange(1, 100);
             break;
         case StepKind::Stock:
@@ -156,8 +157,10 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
             s.settle = *rc::gen::inRange(0, 2);
             break;
         case StepKind::LineEdit:
-            s.edit = *rc::gen::element(Edit::QtyUp, Edit::QtyDown, Edit::Price, Edit::Delete, Edit::Delete, Edit::Add, Edit::Unchanged);
+            s.edit = *rc::gen::element(Edit::QtyUp, Edit::QtyDown, Edit::Price, Edit::Delete, Edit::Delete, Edit::Add, Edit::Unchanged, Edit::Tax);
             s.percent = *rc::gen::inRange(30, 150);
+            if (s.edit == Edit::Tax)
+                s.settle = *rc::gen::inRange(0, 2);
             if (s.edit == Edit::Add)
                 s.picks = {*genPick(false)};
             break;
@@ -172,6 +175,22 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
                 s.raiseTo = *rc::gen::inRange(101, 125);
             break;
         case StepKind::Ship: s.oneBox = *rc::gen::inRange(0, 2) == 1; break;
+        case StepKind::YearEnd:
+            s.picks = *rc::gen::container<std::vector<Pick>>(*rc::gen::inRange<std::size_t>(1, 3), genPick(true));
+            s.pay = *rc::gen::element(Pay::Whole, Pay::Part, Pay::Account);
+            s.percent = *rc::gen::inRange(10, 100);
+            s.settle = *rc::gen::inRange(0, 2);
+            s.approveNow = *rc::gen::inRange(0, 2) == 1;
+            s.registered = *rc::gen::inRange(0, 2) == 1;
+            break;
+        case StepKind::TwoOffices:
+            s.picks = *rc::gen::container<std::vector<Pick>>(*rc::gen::inRange<std::size_t>(2, 5), genPick(true));
+            s.stations = *rc::gen::inRange(0, 16);
+            s.approveNow = *rc::gen::inRange(0, 2) == 1;
+            s.pay = *rc::gen::element(Pay::Whole, Pay::Part, Pay::Account);
+            s.percent = *rc::gen::inRange(10, 100);
+            s.settle = *rc::gen::inRange(0, 2);
+            break;
         case StepKind::Collect:
             s.percent = *rc::gen::inRange(10, 101);
             s.registered = *rc::gen::inRange(0, 3) > 0;
