@@ -30,6 +30,7 @@ const char* stepName(StepKind k)
     case StepKind::Slip: return "slip";
     case StepKind::TwoOffices: return "two back offices";
     case StepKind::YearEnd: return "年终结算";
+    case StepKind::Earlier: return "earlier rows";
     case StepKind::Count: break;
     }
     return "?";
@@ -243,6 +244,11 @@ void show(const Step& s, std::ostream& os)
         if (s.pay == Pay::Part)
             os << " " << s.percent << "%" << (s.settle == 0 ? " 按实付款结算" : " rest owed");
         os << ", its receipt " << (s.approveNow ? "approved" : "left pending") << ", a collection on the sale " << (s.registered ? "approved" : "left pending");
+        break;
+    case StepKind::Earlier:
+        os << ": a sale";
+        showPicks(s.picks, os);
+        os << " approved, its whole return saved pending by the earlier version, line " << s.line << " at " << s.percent << "%, then the upgrade";
         break;
     case StepKind::Count: break;
     }

@@ -38,6 +38,7 @@ enum class StepKind {
     Slip,            // a figure no clerk means typed where it is written: refused, nothing booked
     TwoOffices,      // two back offices of one login at two workstations type sales into their entries, interleaved, and save them
     YearEnd,         // last year's late documents typed, then 年终结算 of last year: refused while its work stands open, then carried
+    Earlier,         // the earlier version's rows the sequence starts on (a sale and its whole return as that version stated it), upgraded
     Count
 };
 const char* stepName(StepKind k);

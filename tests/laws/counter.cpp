@@ -135,6 +135,7 @@ void Counter::run()
         case StepKind::Slip: slip(s); break;
         case StepKind::TwoOffices: twoOffices(s); break;
         case StepKind::YearEnd: yearEnd(s); break;
+        case StepKind::Earlier: earlier(s); break;
         default: note("   (not drawn in this build)"); break;
         }
         ++m_steps;

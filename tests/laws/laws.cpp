@@ -709,6 +709,13 @@ std::map<std::string, double> carriedRows(int year)
     return rows;
 }
 
+void upgradeStatesTheReturnByItsLines(const std::string& doc, double lines, double unit, double refund, double stated)
+{
+    expectNear("upgradeStatesTheReturnByItsLines", doc + " upgraded: its refund against what its lines state", stated, refund);
+    expectAtMost("upgradeStatesTheReturnByItsLines", doc + " upgraded: its refund against its goods lines " + figure(lines) + " + " + figure(unit), lines + unit,
+                 refund);
+}
+
 void reversalRestores(const std::string& doc, const std::map<std::string, double>& before, const std::map<std::string, double>& after)
 {
     for (const auto& [what, v] : before)

@@ -86,6 +86,9 @@ void settledDocumentLeavesTheBooks(const std::string& doc, double headers);
 // The ledger rows dated in the settled year (cash journal, partner ledger, stock ledger), each by
 // its id: its amount and running balance.
 std::map<std::string, double> carriedRows(int year);
+// The upgrade states a pending return the earlier version stated by this version's rule: its
+// header's refund as its lines state it, and at most its goods lines (plus a unit).
+void upgradeStatesTheReturnByItsLines(const std::string& doc, double lines, double unit, double refund, double stated);
 void reversalRestores(const std::string& doc, const std::map<std::string, double>& before, const std::map<std::string, double>& after);
 
 // The per-document figures the reversal law compares: its cash, its partner ledger, its goods

@@ -210,6 +210,15 @@ rc::Gen<Sequence> genSequence(const QSet<int>& skipped)
         q.spread = *rc::gen::resize(100, rc::gen::inRange(0, 2)) == 1;
         q.outbound = *rc::gen::resize(100, rc::gen::inRange(0, 3)) == 0;
         q.steps = *rc::gen::resize(16, rc::gen::nonEmpty(rc::gen::container<std::vector<Step>>(rc::gen::resize(100, genStep(skipped, q.outbound)))));
+        // Now and then the sequence starts on the earlier version's rows, upgraded.
+        if (!skipped.contains(int(StepKind::Earlier)) && *rc::gen::resize(100, rc::gen::inRange(0, 8)) == 0) {
+            Step s;
+            s.kind = StepKind::Earlier;
+            s.picks = *rc::gen::resize(100, rc::gen::container<std::vector<Pick>>(*rc::gen::resize(100, rc::gen::inRange<std::size_t>(1, 4)), genPick(true)));
+            s.line = *rc::gen::resize(100, rc::gen::inRange(0, 4));
+            s.percent = *rc::gen::resize(100, rc::gen::inRange(30, 96));
+            q.steps.insert(q.steps.begin(), s);
+        }
         return q;
     });
 }
