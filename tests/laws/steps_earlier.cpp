@@ -51,6 +51,11 @@ void earlierWholeReturn(const QString& number, const QString& sale, qint64 line,
 // the clerk; the tables as that version shaped them. The upgrade runs, and the sequence goes on.
 void Counter::earlier(const Step& s)
 {
+    // That version's rule wrote its restatement into a difference line: the rows of 差额商品.
+    if (m_model.spread) {
+        note("   (the earlier version's rows are those of 差额商品)");
+        return;
+    }
     Step sale = s;
     sale.kind = StepKind::Sale;
     sale.order = false;
@@ -66,7 +71,10 @@ void Counter::earlier(const Step& s)
     if (!src.approved)
         throw Stuck("the earlier version's sale " + src.number.toStdString() + " is not approved");
     const int li = s.line % int(src.lines.size());
-    const double price = cents(src.lines[li].unit * s.percent / 100);
+    // The clerk types the price; the line keeps the sale's rate on it.
+    const double soldPrice = value(QStringLiteral("select ls_dj from jxc_lsxssp where id=?"), {src.lines[li].id});
+    const double rate = value(QStringLiteral("select ls_dzl from jxc_lsxssp where id=?"), {src.lines[li].id});
+    const double price = cents(soldPrice * s.percent / 100);
     const QString number = docOpeningNumber(xsthKind());
     earlierWholeReturn(number, src.number, src.lines[li].id, price, src.due, src.partner, m_today);
     for (const auto& [table, column] : {std::pair{"jxc_lsxsd", "ls_wcje"}, std::pair{"jxc_jhd", "j_wcje"}, std::pair{"jxc_xsthd", "th_wcje"},
@@ -99,7 +107,7 @@ void Counter::earlier(const Step& s)
         l.qty = r.qty;
         l.source = int(it - src.lines.begin());
         l.soldUnit = it->unit;
-        l.unit = l.source == li ? price : it->unit;
+        l.unit = l.source == li ? price * rate : it->unit;
         d.lines.push_back(l);
     }
     const double refund = -value(QStringLiteral("select th_yfje from jxc_xsthd where gl_djh=?"), {number});

@@ -211,7 +211,7 @@ rc::Gen<Sequence> genSequence(const QSet<int>& skipped)
         q.outbound = *rc::gen::resize(100, rc::gen::inRange(0, 3)) == 0;
         q.steps = *rc::gen::resize(16, rc::gen::nonEmpty(rc::gen::container<std::vector<Step>>(rc::gen::resize(100, genStep(skipped, q.outbound)))));
         // Now and then the sequence starts on the earlier version's rows, upgraded.
-        if (!skipped.contains(int(StepKind::Earlier)) && *rc::gen::resize(100, rc::gen::inRange(0, 8)) == 0) {
+        if (!skipped.contains(int(StepKind::Earlier)) && !q.spread && *rc::gen::resize(100, rc::gen::inRange(0, 8)) == 0) {
             Step s;
             s.kind = StepKind::Earlier;
             s.picks = *rc::gen::resize(100, rc::gen::container<std::vector<Pick>>(*rc::gen::resize(100, rc::gen::inRange<std::size_t>(1, 4)), genPick(true)));
