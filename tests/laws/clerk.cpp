@@ -28,6 +28,9 @@ const char* stepName(StepKind k)
     case StepKind::CancelRest: return "取消出库";
     case StepKind::Collect: return "单据收款";
     case StepKind::Slip: return "slip";
+    case StepKind::TwoOffices: return "two back offices";
+    case StepKind::YearEnd: return "年终结算";
+    case StepKind::Earlier: return "earlier rows";
     case StepKind::Count: break;
     }
     return "?";
@@ -44,6 +47,7 @@ const char* editName(Edit e)
     case Edit::Delete: return "delete";
     case Edit::Add: return "add";
     case Edit::Unchanged: return "written back unchanged";
+    case Edit::Tax: return "tax rate";
     }
     return "?";
 }
@@ -58,6 +62,12 @@ void showPicks(const std::vector<Pick>& picks, std::ostream& os)
     }
 }
 }  // namespace
+
+int taxRateOf(const Step& s)
+{
+    static const int rates[] = {13, 3, 17, 0};
+    return rates[s.percent % 4];
+}
 
 void show(const Step& s, std::ostream& os)
 {
@@ -143,6 +153,11 @@ void show(const Step& s, std::ostream& os)
         case MemberMode::Transfer: os << ": " << s.percent << " moved to the second card"; break;
         case MemberMode::Redeem: os << ": a gift ×" << s.line % 3 + 1 << " redeemed"; break;
         case MemberMode::Unredeem: os << ": redeemed line #" << s.target << " taken back"; break;
+        case MemberMode::TransferBack: {
+            const int fen = s.line * 17 % 100;
+            os << ": transfer #" << s.target << " moved back from the second card (none: " << s.percent << "." << (fen < 10 ? "0" : "") << fen << ")";
+            break;
+        }
         }
         break;
     case StepKind::Stock:
@@ -161,6 +176,8 @@ void show(const Step& s, std::ostream& os)
         os << " #" << s.target << " line " << s.line << ": " << editName(s.edit);
         if (s.edit == Edit::Price)
             os << " to " << s.percent << "%";
+        if (s.edit == Edit::Tax)
+            os << " to " << taxRateOf(s) << "%" << (s.settle == 0 ? ", the price with tax typed back" : ", the price kept");
         if (s.edit == Edit::Add)
             showPicks(s.picks, os);
         break;
@@ -207,6 +224,34 @@ void show(const Step& s, std::ostream& os)
         os << ": " << where[int(s.slip)] << " typed wrong (#" << s.percent << ")";
         break;
     }
+    case StepKind::TwoOffices:
+        os << ":";
+        for (size_t i = 0; i < s.picks.size(); ++i) {
+            const Pick& p = s.picks[i];
+            os << " " << ((s.stations >> i) & 1 ? "B" : "A") << ":g" << p.goods << "×" << p.qty;
+            if (p.cents > 0)
+                os << "@" << p.cents / 100 << "." << (p.cents % 100 < 10 ? "0" : "") << p.cents % 100;
+            if (p.rate != 100)
+                os << " at " << p.rate << "%";
+        }
+        os << ", " << (s.pay == Pay::Whole ? "paid whole" : s.pay == Pay::Part ? "paid in part" : "on account");
+        if (s.pay == Pay::Part)
+            os << " " << s.percent << "%" << (s.settle == 0 ? " 按实付款结算" : " rest owed");
+        os << (s.approveNow ? ", B saves first" : "");
+        break;
+    case StepKind::YearEnd:
+        os << " of last year, its sale";
+        showPicks(s.picks, os);
+        os << ", " << payName(s.pay);
+        if (s.pay == Pay::Part)
+            os << " " << s.percent << "%" << (s.settle == 0 ? " 按实付款结算" : " rest owed");
+        os << ", its receipt " << (s.approveNow ? "approved" : "left pending") << ", a collection on the sale " << (s.registered ? "approved" : "left pending");
+        break;
+    case StepKind::Earlier:
+        os << ": a sale";
+        showPicks(s.picks, os);
+        os << " approved, its whole return saved pending by the earlier version, line " << s.line << " at " << s.percent << "%, then the upgrade";
+        break;
     case StepKind::Count: break;
     }
 }

@@ -36,6 +36,9 @@ enum class StepKind {
     CancelRest,      // 取消出库 of an approved sale's unshipped rest (with the outbound step)
     Collect,         // 单据收款 / 单据付款 against an approved sale or receipt, its registration approved or left pending
     Slip,            // a figure no clerk means typed where it is written: refused, nothing booked
+    TwoOffices,      // two back offices of one login at two workstations type sales into their entries, interleaved, and save them
+    YearEnd,         // last year's late documents typed, then 年终结算 of last year: refused while its work stands open, then carried
+    Earlier,         // the earlier version's rows the sequence starts on (a sale and its whole return as that version stated it), upgraded
     Count
 };
 const char* stepName(StepKind k);
@@ -49,7 +52,9 @@ struct Pick {
 
 enum class Pay { Whole, Part, Account };
 enum class Approval { AsShown, Typed, All };
-enum class Edit { QtyUp, QtyDown, Price, Delete, Add, Unchanged };
+// Tax: a return line's tax rate typed on its pending tab (the price kept, or the price with tax
+// typed back as it showed).
+enum class Edit { QtyUp, QtyDown, Price, Delete, Add, Unchanged, Tax };
 // OneThenRest: one box of a line (its whole line when the step's percent is odd) at its proposal,
 // then the rest of the ticket at its proposal, two returns. WholeLine: one line, all of it.
 enum class TillMode { OneBox, OneBoxLowered, Rest, OneBoxRaised, OneThenRest, WholeLine };
@@ -66,8 +71,9 @@ enum class StockMode { Loss, Overflow, Transfer, Count, Split, Bundle, Toggle };
 // How the till's ticket is paid or put aside.
 enum class TenderMode { Change, Bank, Card, Split, HoldPay, HoldDelete };
 // The member desk's steps on the sequence's card: stored value topped up or taken out, moved to the
-// second card, a gift redeemed for points, a redeemed line taken back.
-enum class MemberMode { TopUp, TakeOut, Transfer, Redeem, Unredeem };
+// second card, a gift redeemed for points, a redeemed line taken back; stored value moved back from
+// the second card to the first (the program keeps no reversal of a transfer: the clerk moves it back).
+enum class MemberMode { TopUp, TakeOut, Transfer, Redeem, Unredeem, TransferBack };
 // The second till's start beside the running one: its clock 30 s or 10 min ahead of or behind the
 // running till's, or the running till paused past the stale time on this same machine.
 enum class NewcomerMode { Ahead30s, Ahead10min, Behind30s, Behind10min, Paused };
@@ -109,8 +115,12 @@ struct Step {
     bool order = false;       // a sale step saving a 销售订单 instead
     // A whole return's line deleted by the entry's own 删除商品, its refund left for the save to state.
     bool restatedBySave = false;
+    // Two back offices: the picks the second workstation scans (bit i: pick i), the rest the first's.
+    int stations = 0;
 };
 void show(const Step& s, std::ostream& os);
+// The tax rate a return line's edit types, in percent.
+int taxRateOf(const Step& s);
 
 struct Sequence {
     int decimals = 2;  // POS端结账小数位数
@@ -187,6 +197,9 @@ struct Doc {
     bool tillKnows = false;  // a ticket the till can still find to take goods back
     bool tookLast = false;   // a till return that took every box its source had left
     bool whole = false;        // a return made by 整单退货
+    // Approved in a year a year-end settled: gone from the books, what it moved kept in every
+    // balance, no step reaches it any more.
+    bool settled = false;
     bool cancelsRest = false;  // the return 取消出库 booked
     // The figures the reversal law compares, read just before 取消审核 of an unchanged document.
     std::optional<std::map<std::string, double>> beforeReversal;
@@ -225,6 +238,13 @@ struct Model {
     // and of the cash journal; the gift lines redeemed, each with its points and whether taken back.
     std::array<double, 2> stored{};
     double deskCash = 0;
+    // What the transfers moved into (out of: negative) each card, as its 会员转帐 records list them;
+    // the amounts moved to the second card, each of which the clerk may move back.
+    std::array<double, 2> transferred{};
+    std::vector<double> moves;
+    // The year a 年终结算 settled (0: none), and the ledger rows it carried as it left them.
+    int settledYear = 0;
+    std::map<std::string, double> carried;
     struct Redeemed {
         qint64 line = 0;
         double qty = 0, points = 0;

@@ -133,6 +133,9 @@ void Counter::run()
         case StepKind::CancelRest: cancelRest(s); break;
         case StepKind::Collect: collect(s); break;
         case StepKind::Slip: slip(s); break;
+        case StepKind::TwoOffices: twoOffices(s); break;
+        case StepKind::YearEnd: yearEnd(s); break;
+        case StepKind::Earlier: earlier(s); break;
         default: note("   (not drawn in this build)"); break;
         }
         ++m_steps;
@@ -151,7 +154,7 @@ std::vector<int> Counter::docsWhere(const std::function<bool(const Doc&)>& ok) c
 {
     std::vector<int> v;
     for (int i = 0; i < int(m_model.docs.size()); ++i)
-        if (m_model.docs[i].exists && ok(m_model.docs[i]))
+        if (m_model.docs[i].exists && !m_model.docs[i].settled && ok(m_model.docs[i]))
             v.push_back(i);
     return v;
 }

@@ -64,6 +64,9 @@ private:
     void cancelRest(const Step& s);
     void collect(const Step& s);
     void slip(const Step& s);
+    void twoOffices(const Step& s);
+    void yearEnd(const Step& s);
+    void earlier(const Step& s);
 
     // The documents a step may act on, by type and state.
     std::vector<int> docsWhere(const std::function<bool(const Doc&)>& ok) const;

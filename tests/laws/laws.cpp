@@ -153,6 +153,88 @@ void storedValuePerCard(const Model& m, const Entities& e, const Books& opening,
                    now.stored[c] - opening.stored[c]);
 }
 
+// Each card's 会员转帐 records list what the transfers moved into and out of it, no more.
+void transfersListedPerCard(const Model& m, const Entities& e)
+{
+    for (int c = 0; c < 2 && c < e.members.size(); ++c)
+        expectNear("transfersListedPerCard", "card " + e.cards.value(c).toStdString() + "'s 会员转帐 records", m.transferred[c],
+                   value(QStringLiteral("select coalesce(sum(xf_je),0) from jxc_hyxf where hy_sn=? and xf_zt='会员转帐'"), {e.members[c]}));
+}
+
+// The cash journal's running balance, row by row in the order the ledger runs (day, then row):
+// each row's balance is the one before it and its amount, from the first row (a year-end's
+// carried row, or the opening) on.
+void cashJournalRunsRowByRow()
+{
+    QSqlQuery& q = openSelect(QStringLiteral("select id,xj_je,xj_ljje from jxc_xjyh where xj_chk='1' and xj_kmmc=? order by xj_rq,id"), {QStringLiteral("现金")});
+    bool first = true;
+    double running = 0;
+    qint64 broken = 0;
+    double expected = 0, held = 0;
+    while (q.next()) {
+        const double je = q.value(1).toDouble(), ljje = q.value(2).toDouble();
+        if (!first && !broken && std::abs(running + je - ljje) > kCent + 1e-9) {
+            broken = q.value(0).toLongLong();
+            expected = running + je;
+            held = ljje;
+        }
+        running = ljje;
+        first = false;
+    }
+    q.finish();
+    if (broken)
+        throw Broken("cashJournalRunsRowByRow", "现金 journal row " + std::to_string(broken) + ": its running balance", expected, held);
+}
+
+// Each partner's ledger the same way, its last balance the partner's balance.
+void partnerLedgerRunsRowByRow(const Entities& e, const Books& now)
+{
+    const std::pair<QString, QString> keys[] = {{e.customer, QStringLiteral("kh")}, {e.supplier, QStringLiteral("ghs")}};
+    for (const auto& [partner, type] : keys) {
+        QSqlQuery& q = openSelect(QStringLiteral("select id,coalesce(k_qcje,0)+coalesce(k_yfje,0)-coalesce(k_sfje,0),k_ljje from jxc_ysyfk "
+                                                 "where k_type=? and k_ghskh=? order by k_rq,id"),
+                                  {type, partner});
+        bool first = true, any = false;
+        double running = 0;
+        qint64 broken = 0;
+        double expected = 0, held = 0;
+        while (q.next()) {
+            const double delta = q.value(1).toDouble(), ljje = q.value(2).toDouble();
+            if (!first && !broken && std::abs(running + delta - ljje) > kCent + 1e-9) {
+                broken = q.value(0).toLongLong();
+                expected = running + delta;
+                held = ljje;
+            }
+            running = ljje;
+            first = false;
+            any = true;
+        }
+        q.finish();
+        const std::string who = (type == QLatin1String("kh") ? "customer " : "supplier ") + partner.toStdString();
+        if (broken)
+            throw Broken("partnerLedgerRunsRowByRow", who + "'s ledger row " + std::to_string(broken) + ": its running balance", expected, held);
+        const QString key = type == QLatin1String("kh") ? partner : supplierKey(e);
+        if (any)
+            expectNear("partnerLedgerRunsRowByRow", who + ": its balance against its ledger's last row", running, now.partner.at(key));
+    }
+}
+
+// Nothing rewrites a settled year: the rows it carried stay as the year-end left them.
+void settledYearStaysAsCarried(const Model& m)
+{
+    if (m.settledYear <= 0)
+        return;
+    const std::map<std::string, double> now = carriedRows(m.settledYear);
+    for (const auto& [row, v] : m.carried) {
+        const auto it = now.find(row);
+        if (it == now.end())
+            throw Broken("settledYearStaysAsCarried", row + " of the settled year gone", v, 0);
+        expectNear("settledYearStaysAsCarried", row + " of the settled year", v, it->second, 1e-6);
+    }
+    if (now.size() != m.carried.size())
+        throw Broken("settledYearStaysAsCarried", "rows dated in the settled year", double(m.carried.size()), double(now.size()));
+}
+
 // The gift goods leave stock (its row, its batches, its total) by the gifts redeemed and not taken back.
 void giftsLeaveStock(const Model& m, const Books& opening, const Books& now)
 {
@@ -436,7 +518,11 @@ QString supplierKey(const Entities& e) { return QStringLiteral("ghs:") + e.suppl
 Books readBooks(const Entities& e)
 {
     Books b;
-    b.cash = value(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh"));
+    // A year-end keeps of its years each account's last row, whose running balance carries what
+    // the rows gone before it held: the journal's cash is its rows and what the carried ones carry.
+    b.cash = value(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh"))
+             + value(QStringLiteral("select coalesce(sum(xj_ljje-xj_je),0) from jxc_xjyh where xj_chk='1' and "
+                                    "substr(xj_rq,1,4)<=(select coalesce(max(nj_year),'0') from jxc_nj)"));
     for (const QString& p : {e.customer, e.walkIn})
         b.partner[p] = value(QStringLiteral("select kh_lwje from jxc_khxx where kh_sn=?"), {p});
     if (!e.supplier.isEmpty())
@@ -482,6 +568,10 @@ void checkLaws(const Model& m, const Entities& e, const Books& opening)
     stockPerWarehouse(m, e, opening, now);
     goodsTotalIsItsWarehouses(e, now);
     storedValuePerCard(m, e, opening, now);
+    transfersListedPerCard(m, e);
+    cashJournalRunsRowByRow();
+    partnerLedgerRunsRowByRow(e, now);
+    settledYearStaysAsCarried(m);
     giftsLeaveStock(m, opening, now);
     returnsWithinSource(m);
     identicalBoxesComeBackAtTheirShare(m);
@@ -604,6 +694,64 @@ void drawerHoldsWhatChangedHands(double expected, double onTheSlip)
 {
     // A sequence sells many tickets in the second its shift begins or is handed over.
     expectNear("drawerHoldsWhatChangedHands", "交班: 应出款额, the cash the till took since its shift began", expected, onTheSlip);
+}
+
+ReturnLineState stateOfTheLine(const QString& table, qint64 id)
+{
+    ReturnLineState st;
+    QSqlQuery& q = openSelect(QStringLiteral("select coalesce(th_zje,0),coalesce(th_ftje,0),coalesce(th_je,0),coalesce(th_taxje,0) from %1 where id=?").arg(table),
+                              {id});
+    if (q.next())
+        st = {q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble()};
+    q.finish();
+    return st;
+}
+
+void returnLineAtItsTaxedPrice(const std::string& line, double total, double net, const ReturnLineState& stored)
+{
+    expectNear("returnLineAtItsTaxedPrice", line + ": its total at the price with tax, less what a spread added", total, stored.total - stored.spread);
+    if (std::abs(stored.spread) > 1e-9)
+        return;
+    expectNear("returnLineAtItsTaxedPrice", line + ": its net", net, stored.net);
+    expectNear("returnLineAtItsTaxedPrice", line + ": its tax", total - net, stored.tax);
+}
+
+void entryHoldsItsStationsLines(const std::string& what, int written, double typed, int lines, double total)
+{
+    expectNear("entryHoldsItsStationsLines", what + ": goods lines", written, lines, 1e-9);
+    expectNear("entryHoldsItsStationsLines", what + ": their total", typed, total);
+}
+
+void settledDocumentLeavesTheBooks(const std::string& doc, double headers)
+{
+    expectNear("settledDocumentLeavesTheBooks", doc + ", dated in the settled year: its header", 0, headers, 1e-9);
+}
+
+std::map<std::string, double> carriedRows(int year)
+{
+    std::map<std::string, double> rows;
+    const QString y = QString::number(year);
+    const struct {
+        const char *table, *date, *figures;
+    } ledgers[] = {{"jxc_xjyh", "xj_rq", "xj_je,xj_ljje"}, {"jxc_ysyfk", "k_rq", "k_yfje-k_sfje,k_ljje"}, {"jxc_goodslist", "gl_kdrq", "gl_sl,gl_kc"}};
+    for (const auto& l : ledgers) {
+        QSqlQuery& q = openSelect(QStringLiteral("select id,%1 from %2 where substr(%3,1,4)<=?").arg(QLatin1String(l.figures), QLatin1String(l.table), QLatin1String(l.date)),
+                                  {y});
+        while (q.next()) {
+            const std::string row = std::string(l.table) + " row " + q.value(0).toString().toStdString();
+            rows[row + ": its amount"] = q.value(1).toDouble();
+            rows[row + ": its balance"] = q.value(2).toDouble();
+        }
+        q.finish();
+    }
+    return rows;
+}
+
+void upgradeStatesTheReturnByItsLines(const std::string& doc, double lines, double unit, double refund, double stated)
+{
+    expectNear("upgradeStatesTheReturnByItsLines", doc + " upgraded: its refund against what its lines state", stated, refund);
+    expectAtMost("upgradeStatesTheReturnByItsLines", doc + " upgraded: its refund against its goods lines " + figure(lines) + " + " + figure(unit), lines + unit,
+                 refund);
 }
 
 void reversalRestores(const std::string& doc, const std::map<std::string, double>& before, const std::map<std::string, double>& after)

@@ -69,6 +69,26 @@ void printedEntryListedOnce(double listedBefore, double listedAfter);
 void entryNamesTheDrawerThatCountedIt(const QString& expected, const QString& listed);
 // At 交班: 应出款额 against the cash the till took since its shift began, entries included.
 void drawerHoldsWhatChangedHands(double expected, double onTheSlip);
+// A return line's figures as stored: its total (th_zje), what the refund's spread added to it
+// (th_ftje), its net (th_je) and its tax (th_taxje).
+struct ReturnLineState {
+    double total = 0, spread = 0, net = 0, tax = 0;
+};
+ReturnLineState stateOfTheLine(const QString& table, qint64 id);
+// A return line whose tax rate the clerk typed: the clerk's part of its total is its quantity at the
+// price with tax, and (no spread on it) its net and tax split that total at the rate.
+void returnLineAtItsTaxedPrice(const std::string& line, double total, double net, const ReturnLineState& stored);
+// Two back offices of one login: a station's entry, and the sale saved from it, hold the lines that
+// station wrote (their count; -1: other lines among them) at what its clerk typed.
+void entryHoldsItsStationsLines(const std::string& what, int written, double typed, int lines, double total);
+// A year-end takes its year's documents out of the books: headers left of one.
+void settledDocumentLeavesTheBooks(const std::string& doc, double headers);
+// The ledger rows dated in the settled year (cash journal, partner ledger, stock ledger), each by
+// its id: its amount and running balance.
+std::map<std::string, double> carriedRows(int year);
+// The upgrade states a pending return the earlier version stated by this version's rule: its
+// header's refund as its lines state it, and at most its goods lines (plus a unit).
+void upgradeStatesTheReturnByItsLines(const std::string& doc, double lines, double unit, double refund, double stated);
 void reversalRestores(const std::string& doc, const std::map<std::string, double>& before, const std::map<std::string, double>& after);
 
 // The per-document figures the reversal law compares: its cash, its partner ledger, its goods

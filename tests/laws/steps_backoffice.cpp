@@ -289,9 +289,11 @@ void Counter::unapprove(const Step& s)
 
 void Counter::lineEdit(const Step& s)
 {
-    const std::vector<int> pending = docsWhere([](const Doc& d) { return !d.approved && !d.lines.empty(); });
+    // A tax rate is typed on a return's line: customer returns and purchase returns.
+    const bool tax = s.edit == Edit::Tax;
+    const std::vector<int> pending = docsWhere([tax](const Doc& d) { return !d.approved && !d.lines.empty() && (!tax || isReturn(d.type)); });
     if (pending.empty()) {
-        note("   nothing pending");
+        note(tax ? "   no return pending" : "   nothing pending");
         return;
     }
     const int di = pending[s.target % pending.size()];
@@ -381,7 +383,7 @@ void Counter::lineEdit(const Step& s)
     bool allowed = true;
     if (d.type == DocType::Receipt || d.type == DocType::PurchaseReturn) {
         LineValues v = purchaseValues(k, l.id);
-        const double shown = v.calc.p * v.calc.d;
+        const double shown = v.calc.pt * v.calc.d;
         switch (s.edit) {
         case Edit::QtyUp:
             if (d.type == DocType::PurchaseReturn && d.source < 0) {
@@ -407,9 +409,23 @@ void Counter::lineEdit(const Step& s)
         case Edit::Price:
             v.calc.p = cents(v.calc.p * (d.type == DocType::PurchaseReturn ? std::min(s.percent, 95) : s.percent) / 100);
             break;
+        case Edit::Tax: {
+            if (std::abs(v.calc.t - taxRateOf(s)) < 1e-9) {
+                note("   (the rate it holds: nothing typed)");
+                return;
+            }
+            const double shownWithTax = v.calc.pt;
+            v.calc.t = taxRateOf(s);
+            v.calc.taxChanged();
+            if (s.settle == 0) {
+                v.calc.pt = shownWithTax;
+                v.calc.taxPriceTyped();
+            }
+            break;
+        }
         default: break;
         }
-        if (s.edit != Edit::Unchanged)
+        if (s.edit != Edit::Unchanged && s.edit != Edit::Tax)
             v.calc.priceChanged();
         try {
             refusal = d.type == DocType::Receipt ? lineRefusal(gSn, v) : purchaseReturnRefusal(gSn, v);
@@ -418,12 +434,22 @@ void Counter::lineEdit(const Step& s)
         } catch (const DbError& e) {
             refusal = e.message();
         }
+        // A tax rate that raises a return's line above what its receipt booked may take its refund
+        // past what the receipt has left: the program says so.
+        const bool raising = tax && v.calc.pt * v.calc.d > l.soldUnit + 1e-9;
+        if ((raising || raisedOnPurpose(d)) && !refusal.isEmpty()) {
+            refusedWithAText("changing " + what, refusal);
+            note("   refused: " + refusal.toStdString());
+            return;
+        }
         noDeadEnd("changing " + what, true, refusal);
-        if (s.edit == Edit::Price && d.type == DocType::PurchaseReturn && std::abs(l.unit - l.soldUnit) < 1e-9)
+        if ((s.edit == Edit::Price || tax) && d.type == DocType::PurchaseReturn && std::abs(l.unit - l.soldUnit) < 1e-9)
             l.soldUnit = shown;
         l.qty = v.calc.q;
-        if (s.edit == Edit::Price)
-            l.unit = v.calc.p * v.calc.d;
+        if (s.edit == Edit::Price || tax)
+            l.unit = v.calc.pt * v.calc.d;
+        if (tax)
+            returnLineAtItsTaxedPrice(what, l.qty * l.unit, l.qty * v.calc.p * v.calc.d, stateOfTheLine(k.lines, l.id));
     } else if (!ret) {
         SaleLineValues v;
         QSqlQuery& q = openSelect(QStringLiteral("select dw_name,ls_dj,ls_dzl,ls_tax,ls_taxdj,ls_sl,ls_lsj,t_ph,t_yxq,t_scrq,t_mjph,ls_xm,ls_cardno "
@@ -516,8 +542,23 @@ void Counter::lineEdit(const Step& s)
             v.price = cents(v.price * std::min(s.percent, 95) / 100);
             v.priceChanged();
             break;
+        case Edit::Tax: {
+            if (std::abs(v.tax - taxRateOf(s)) < 1e-9) {
+                note("   (the rate it holds: nothing typed)");
+                return;
+            }
+            const double shownWithTax = v.taxPrice;
+            v.tax = taxRateOf(s);
+            v.priceChanged();
+            if (s.settle == 0) {
+                v.taxPrice = shownWithTax;
+                v.taxPriceTyped();
+            }
+            break;
+        }
         default: break;
         }
+        const bool raising = tax && v.taxPrice * v.discount > l.soldUnit + 1e-9;
         try {
             const DocOutcome c = xsthLineCheck(gSn, kWarehouse, v, {});
             if (c.result != DocResult::Done)
@@ -527,7 +568,7 @@ void Counter::lineEdit(const Step& s)
         } catch (const DbError& e) {
             refusal = e.message();
         }
-        if (raisedOnPurpose(d) && !refusal.isEmpty())
+        if ((raising || raisedOnPurpose(d)) && !refusal.isEmpty())
             refusedWithAText("changing " + what, refusal);
         else
             noDeadEnd("changing " + what, allowed, refusal);
@@ -536,17 +577,20 @@ void Counter::lineEdit(const Step& s)
             return;
         }
         l.qty = v.quantity;
-        if (s.edit == Edit::Price) {
+        if (s.edit == Edit::Price || tax) {
+            // What the editor showed one unit at, its tax on it.
             if (std::abs(l.unit - l.soldUnit) < 1e-9 && v.read)
-                l.soldUnit = v.read->price * v.read->discount;
+                l.soldUnit = v.read->price * (1 + v.read->tax / 100) * v.read->discount;
             // A line the clerk prices after the cashier's lowering stands at the clerk's price: what
             // is taken off it is the till's proposal less that price, the lowering no more.
             if (l.offered >= 0 && std::abs(d.lowering) > 1e-9) {
                 l.soldUnit = l.offered;
                 d.lowering = 0;
             }
-            l.unit = v.price * v.discount;
+            l.unit = v.taxPrice * v.discount;
         }
+        if (tax)
+            returnLineAtItsTaxedPrice(what, l.qty * l.unit, l.qty * v.price * v.discount, stateOfTheLine(k.lines, l.id));
     }
     d.touched = true;
 }

@@ -31,7 +31,29 @@ void Counter::desk(const Step& s)
             return;
         m_model.stored[0] -= amount;
         m_model.stored[1] += amount;
+        m_model.transferred[0] -= amount;
+        m_model.transferred[1] += amount;
+        m_model.moves.push_back(amount);
         note("   " + money(amount) + " to card " + m_e.cards[1].toStdString());
+        return;
+    }
+    case MemberMode::TransferBack: {
+        // The clerk undoes a transfer by moving its amount back; with none to undo, an amount in
+        // yuan and fen, which the second card holds only from transfers.
+        const bool undo = !m_model.moves.empty();
+        const int which = undo ? s.target % int(m_model.moves.size()) : -1;
+        const double back = undo ? m_model.moves[which] : s.percent + (s.line * 17 % 100) / 100.0;
+        const double balance = m_opening.stored[1] + m_model.stored[1];
+        const TransferResult r = transferStoredValue(m_e.members[1], m_e.cards[0], back);
+        if (refusedAsAllowed("moving " + money(back) + " back", balance >= back - 1e-9, r.message))
+            return;
+        m_model.stored[1] -= back;
+        m_model.stored[0] += back;
+        m_model.transferred[1] -= back;
+        m_model.transferred[0] += back;
+        if (undo)
+            m_model.moves.erase(m_model.moves.begin() + which);
+        note("   " + money(back) + " back to card " + m_e.cards[0].toStdString());
         return;
     }
     case MemberMode::Redeem: {

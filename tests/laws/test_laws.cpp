@@ -73,6 +73,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
         {4, StepKind::Unapprove}, {6, StepKind::LineEdit},   {3, StepKind::WholeReturn}, {2, StepKind::Receipt},
         {2, StepKind::PurchaseReturn}, {1, StepKind::Notice}, {3, StepKind::Drawer}, {3, StepKind::Stock}, {3, StepKind::Member},
         {2, StepKind::Plan}, {3, StepKind::Tender}, {1, StepKind::Newcomer}, {2, StepKind::Restart}, {2, StepKind::Collect}, {1, StepKind::Slip},
+        {2, StepKind::TwoOffices}, {1, StepKind::YearEnd},
     };
     // 出库 and 取消出库 exist only where selling and shipping are kept apart.
     if (outbound) {
@@ -115,7 +116,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
             break;
         case StepKind::Member:
             s.desk = *rc::gen::element(MemberMode::TopUp, MemberMode::TakeOut, MemberMode::Transfer, MemberMode::Redeem, MemberMode::Redeem,
-                                       MemberMode::Unredeem);
+                                       MemberMode::Unredeem, MemberMode::TransferBack);
             s.percent = *rc::gen::inRange(1, 100);
             break;
         case StepKind::Stock:
@@ -158,8 +159,10 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
             s.settle = *rc::gen::inRange(0, 2);
             break;
         case StepKind::LineEdit:
-            s.edit = *rc::gen::element(Edit::QtyUp, Edit::QtyDown, Edit::Price, Edit::Delete, Edit::Delete, Edit::Add, Edit::Unchanged);
+            s.edit = *rc::gen::element(Edit::QtyUp, Edit::QtyDown, Edit::Price, Edit::Delete, Edit::Delete, Edit::Add, Edit::Unchanged, Edit::Tax);
             s.percent = *rc::gen::inRange(30, 150);
+            if (s.edit == Edit::Tax)
+                s.settle = *rc::gen::inRange(0, 2);
             if (s.edit == Edit::Add)
                 s.picks = {*genPick(false)};
             break;
@@ -174,6 +177,22 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
                 s.raiseTo = *rc::gen::inRange(101, 125);
             break;
         case StepKind::Ship: s.oneBox = *rc::gen::inRange(0, 2) == 1; break;
+        case StepKind::YearEnd:
+            s.picks = *rc::gen::container<std::vector<Pick>>(*rc::gen::inRange<std::size_t>(1, 3), genPick(true));
+            s.pay = *rc::gen::element(Pay::Whole, Pay::Part, Pay::Account);
+            s.percent = *rc::gen::inRange(10, 100);
+            s.settle = *rc::gen::inRange(0, 2);
+            s.approveNow = *rc::gen::inRange(0, 2) == 1;
+            s.registered = *rc::gen::inRange(0, 2) == 1;
+            break;
+        case StepKind::TwoOffices:
+            s.picks = *rc::gen::container<std::vector<Pick>>(*rc::gen::inRange<std::size_t>(2, 5), genPick(true));
+            s.stations = *rc::gen::inRange(0, 16);
+            s.approveNow = *rc::gen::inRange(0, 2) == 1;
+            s.pay = *rc::gen::element(Pay::Whole, Pay::Part, Pay::Account);
+            s.percent = *rc::gen::inRange(10, 100);
+            s.settle = *rc::gen::inRange(0, 2);
+            break;
         case StepKind::Collect:
             s.percent = *rc::gen::inRange(10, 101);
             s.registered = *rc::gen::inRange(0, 3) > 0;
@@ -193,6 +212,15 @@ rc::Gen<Sequence> genSequence(const QSet<int>& skipped)
         q.spread = *rc::gen::resize(100, rc::gen::inRange(0, 2)) == 1;
         q.outbound = *rc::gen::resize(100, rc::gen::inRange(0, 3)) == 0;
         q.steps = *rc::gen::resize(16, rc::gen::nonEmpty(rc::gen::container<std::vector<Step>>(rc::gen::resize(100, genStep(skipped, q.outbound)))));
+        // Now and then the sequence starts on the earlier version's rows, upgraded.
+        if (!skipped.contains(int(StepKind::Earlier)) && !q.spread && *rc::gen::resize(100, rc::gen::inRange(0, 8)) == 0) {
+            Step s;
+            s.kind = StepKind::Earlier;
+            s.picks = *rc::gen::resize(100, rc::gen::container<std::vector<Pick>>(*rc::gen::resize(100, rc::gen::inRange<std::size_t>(1, 4)), genPick(true)));
+            s.line = *rc::gen::resize(100, rc::gen::inRange(0, 4));
+            s.percent = *rc::gen::resize(100, rc::gen::inRange(30, 96));
+            q.steps.insert(q.steps.begin(), s);
+        }
         return q;
     });
 }
