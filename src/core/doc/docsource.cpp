@@ -283,11 +283,13 @@ double sourceBooked(const DocKind& source, const QString& number)
 double sourceRefundLeft(const DocKind& source, const DocKind& ret, const QString& number, const QString& names)
 {
     const double booked = sourceBooked(source, number);
-    // From the lines naming the source to their headers: an exists per header would read every
-    // return the database ever held.
-    const double given = getSqlVariant(QStringLiteral("select coalesce(sum(-h.%1),0) from %2 h where h.%3 in (select b.%4 from %5 b where ")
+    // From the lines naming the source to their headers, each return once and its header asked by
+    // its number: an exists per header would read every return the database ever held, and a
+    // plan PostgreSQL keeps from while the return tables were small probes the lines per header.
+    const double given = getSqlVariant(QStringLiteral("select coalesce(sum((select -h.%1 from %2 h where h.%3=o.%4)),0) from (select distinct "
+                                                      "b.%4 from %5 b where ")
                                            .arg(ret.head.payable, ret.header, ret.number, ret.lineColumn(), ret.lines)
-                                           + names + QStringLiteral(")"),
+                                           + names + QStringLiteral(") o"),
                                        {number})
                              .toDouble();
     return roundStored(booked - given);

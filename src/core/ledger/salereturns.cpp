@@ -343,8 +343,9 @@ double saleRefundLeft(const QString& saleDjh)
 {
     // A cashier's lowering of a till refund (its 抹零, never above the offer) was kept back, not
     // left to give: the customer took it as given. The return keeps it through its reversal.
-    const double kept = getSqlValue(QStringLiteral("select coalesce(sum(h.th_mlje),0) from jxc_xsthd h where h.gl_djh in "
-                                                   "(select b.gl_djh from jxc_xsthsp b where b.gl_djh2=?)"),
+    // Each return found once from the sale's lines, its header asked by its number (as sourceRefundLeft).
+    const double kept = getSqlValue(QStringLiteral("select coalesce(sum((select h.th_mlje from jxc_xsthd h where h.gl_djh=o.gl_djh)),0) "
+                                                   "from (select distinct b.gl_djh from jxc_xsthsp b where b.gl_djh2=?) o"),
                                     {saleDjh})
                             .toDouble();
     return roundStored(sourceRefundLeft(spxsKind(), xsthKind(), saleDjh, QStringLiteral("b.gl_djh2=?")) + kept);
