@@ -241,12 +241,15 @@ void BM_Recall20(benchmark::State& state)
     tally.report(state, recalls);
 }
 
+// Each repetition posts its returns on those the repetitions before it left, over return tables
+// analysed while empty: each is reported with the return lines it began on.
 void BM_PostReturn20(benchmark::State& state)
 {
     useStockSettings(state);
     Fixture& f = fixture();
     StatementTally tally;
     int returns = 0;
+    state.counters["return lines"] = getSqlValue(QStringLiteral("select count(*) from jxc_xsthsp")).toDouble();
     for (auto _ : state) {
         state.PauseTiming();
         const QString djh = ringUp20(f);
@@ -300,7 +303,7 @@ BENCHMARK(BM_ScanToLine)->Iterations(200)->Repetitions(3)->Unit(benchmark::kMill
 BENCHMARK(BM_PostMemberTicket20)->ArgNames(stockSettingNames())->Args({1, 1})->Iterations(20)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Hold20)->Iterations(20)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Recall20)->Iterations(20)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PostReturn20)->ArgNames(stockSettingNames())->Args({1, 1})->Iterations(20)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PostReturn20)->ArgNames(stockSettingNames())->Args({1, 1})->Iterations(20)->Repetitions(3)->ReportAggregatesOnly(false)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CashierDetailToday)->Iterations(20)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) { return benchMain<Fixture, QApplication>(argc, argv); }

@@ -4,7 +4,8 @@
 // returns, or a restored one) and keep those statistics, as the planner would read them until
 // autovacuum came by. Measured: the refund the till proposes for the rest of a 20-line ticket one
 // box of which came back at the till with its posting, and that proposal alone (the refund rule's
-// read of what the ticket's other returns took), each repetition on a ticket of its own.
+// read of what the ticket's other returns took), and the posting's check of the return's lines
+// against what the other returns left of each sale line alone, each repetition on a ticket of its own.
 // "years" is the history the run has laid down before it.
 
 #include <QDate>
@@ -13,6 +14,7 @@
 #include "bench/benchdb.h"
 #include "bench/benchmain.h"
 #include "core/doc/tilllines.h"
+#include "core/ledger/salereturns.h"
 #include "till/pospay.h"
 #include "till/possale.h"
 #include "till/posreturn.h"
@@ -144,7 +146,7 @@ Fixture& fixture() { return benchFixture<Fixture>(); }
 
 void BM_TillReturnOfTheRest(benchmark::State& state)
 {
-    const bool postToo = state.range(1) != 0;
+    const bool postToo = state.range(1) != 0, checkOnly = state.range(2) != 0;
     Fixture& f = fixture();
     while (f.years < state.range(0))
         f.addYear();
@@ -162,7 +164,8 @@ void BM_TillReturnOfTheRest(benchmark::State& state)
         const int copied = copyReturnLines(no, sale, f.tillMark);
         state.ResumeTiming();
         tally.start();
-        const QString refund = proposedRefund(no, f.tillMark);
+        const QString refused = checkOnly ? returnLinesRefusal(no) : QString();
+        const QString refund = checkOnly ? QString() : proposedRefund(no, f.tillMark);
         const PosReturnResult r = postToo ? postPosReturn(no, sale, refund, f.tillMark) : PosReturnResult{};
         tally.stop();
         if (!postToo) {
@@ -173,14 +176,14 @@ void BM_TillReturnOfTheRest(benchmark::State& state)
         ++returned;
         if (copied != kLines - 1)
             state.SkipWithError("the rest of the ticket was not copied");
-        else if (!r.refusal.isEmpty())
-            state.SkipWithError(qPrintable(r.refusal));
+        else if (!r.refusal.isEmpty() || !refused.isEmpty())
+            state.SkipWithError(qPrintable(r.refusal + refused));
     }
     tally.report(state, returned);
 }
 
 }  // namespace
 
-BENCHMARK(BM_TillReturnOfTheRest)->ArgNames({"years", "posted"})->Args({1, 0})->Args({1, 1})->Args({3, 0})->Args({3, 1})->Iterations(kIterations)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TillReturnOfTheRest)->ArgNames({"years", "posted", "check"})->Args({1, 0, 0})->Args({1, 1, 0})->Args({1, 0, 1})->Args({3, 0, 0})->Args({3, 1, 0})->Args({3, 0, 1})->Iterations(kIterations)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) { return benchMain<Fixture>(argc, argv); }

@@ -283,11 +283,13 @@ double sourceBooked(const DocKind& source, const QString& number)
 double sourceRefundLeft(const DocKind& source, const DocKind& ret, const QString& number, const QString& names)
 {
     const double booked = sourceBooked(source, number);
-    // From the lines naming the source to their headers: an exists per header would read every
-    // return the database ever held.
-    const double given = getSqlVariant(QStringLiteral("select coalesce(sum(-h.%1),0) from %2 h where h.%3 in (select b.%4 from %5 b where ")
+    // From the lines naming the source to their headers, each return once and its header asked by
+    // its number: an exists per header would read every return the database ever held, and a
+    // plan PostgreSQL keeps from while the return tables were small probes the lines per header.
+    const double given = getSqlVariant(QStringLiteral("select coalesce(sum((select -h.%1 from %2 h where h.%3=o.%4)),0) from (select distinct "
+                                                      "b.%4 from %5 b where ")
                                            .arg(ret.head.payable, ret.header, ret.number, ret.lineColumn(), ret.lines)
-                                           + names + QStringLiteral(")"),
+                                           + names + QStringLiteral(") o"),
                                        {number})
                              .toDouble();
     return roundStored(booked - given);
@@ -354,29 +356,33 @@ QString sourceHeldText(const DocKind& ret, const QString& returnNumber, const QS
 namespace {
 
 // The other returns of the source: those with a header whose lines name it, each once. Binds the
-// return's number, then the source's. Found from the source's lines by their index and joined to
-// the headers by theirs, so no plan walks every return whatever the statistics say.
+// return's number, then the source's. Found from the source's lines by their index, each one's
+// header asked by its number: as a join or an exists, statistics of empty return tables have
+// PostgreSQL read every header ever written to match a handful of lines.
 QString otherReturns(const DocKind& k)
 {
-    return QStringLiteral("select distinct b.%3 from %4 b join %2 h on h.%1=b.%3 where b.%3<>? and b.gl_djh2=? and coalesce(b.id2,0)>0")
+    return QStringLiteral("select distinct b.%3 from %4 b where b.%3<>? and b.gl_djh2=? and coalesce(b.id2,0)>0 and "
+                          "(select count(*) from %2 h where h.%1=b.%3)>0")
         .arg(k.number, k.header, k.lineColumn(), k.lines);
 }
 
 // What the other returns of the source took of its rounding: all their refunds' own writing (their
 // difference lines and what their spread added to their goods), less the lowering a clerk kept
 // back of a refund, which is the clerk's figure and no rounding. Returns with a header only. Each
-// return's lines and header are reached by their number's index.
+// return's lines and header are asked by its number, for the same reason as its header above.
 double roundingTakenByOthers(const ReturnRefundRule& r, const QString& sourceNumber, const QString& returnNumber)
 {
     const DocKind& k = r.ret;
     const QString others = otherReturns(k);
-    double taken = num(getSqlVariant(QStringLiteral("select sum(case when x.g_sn=? then x.%1 else coalesce(x.th_ftje,0) end) from (")
-                                         .arg(k.lineTotal)
-                                         + others + QStringLiteral(") o join %1 x on x.%2=o.%2").arg(k.lines, k.lineColumn()),
+    double taken = num(getSqlVariant(QStringLiteral("select sum((select sum(case when x.g_sn=? then x.%1 else coalesce(x.th_ftje,0) end) "
+                                                    "from %2 x where x.%3=o.%3)) from (")
+                                         .arg(k.lineTotal, k.lines, k.lineColumn())
+                                         + others + QStringLiteral(") o"),
                                      {kDifferenceGoods, returnNumber, sourceNumber}));
     if (!r.lowering.isEmpty())
-        taken -= num(getSqlVariant(QStringLiteral("select sum(coalesce(h2.%1,0)) from (").arg(r.lowering) + others
-                                       + QStringLiteral(") o join %1 h2 on h2.%2=o.%3").arg(k.header, k.number, k.lineColumn()),
+        taken -= num(getSqlVariant(QStringLiteral("select sum((select coalesce(h2.%1,0) from %2 h2 where h2.%3=o.%4)) from (")
+                                           .arg(r.lowering, k.header, k.number, k.lineColumn())
+                                       + others + QStringLiteral(") o"),
                                    {returnNumber, sourceNumber}));
     return roundStored(taken);
 }

@@ -296,8 +296,8 @@ Figures takenByOthers(const QString& ticket, const QString& returnDjh)
 {
     Figures f;
     QSqlQuery& q = openSelect(QStringLiteral("select coalesce(sum(h.th_hyjf),0), coalesce(sum(h.th_hyje),0), coalesce(sum(h.th_hyzhje),0), "
-                                             "coalesce(sum(h.th_hycs),0) from jxc_xsthd h where h.gl_djh in (select b.gl_djh from jxc_xsthsp b "
-                                             "where b.gl_djh2=?) and h.gl_djh<>? and coalesce(h.th_status,0)=1"),
+                                             "coalesce(sum(h.th_hycs),0) from (select distinct b.gl_djh from jxc_xsthsp b where b.gl_djh2=? and "
+                                             "b.gl_djh<>?) o join jxc_xsthd h on h.gl_djh=o.gl_djh where coalesce(h.th_status,0)=1"),
                               {ticket, returnDjh});
     if (q.next())
         f = {num(q.value(0)), num(q.value(1)), num(q.value(2)), q.value(3).toInt()};
@@ -356,8 +356,9 @@ HyJfResult bookReturnMember(const QString& returnDjh)
         // The last return (nothing of the ticket left to return, no other return of it still to
         // book) takes what the others left, so the ticket's figures come back whole.
         const bool last = saleFullyReturned(ticket)
-                          && !getSqlVariant(QStringLiteral("select 1 from jxc_xsthd h where h.gl_djh in (select b.gl_djh from jxc_xsthsp b "
-                                                           "where b.gl_djh2=?) and h.gl_djh<>? and coalesce(h.th_status,0)<>1 limit 1"),
+                          && !getSqlVariant(QStringLiteral("select 1 from (select distinct b.gl_djh from jxc_xsthsp b where b.gl_djh2=? and "
+                                                           "b.gl_djh<>?) o join jxc_xsthd h on h.gl_djh=o.gl_djh where "
+                                                           "coalesce(h.th_status,0)<>1 limit 1"),
                                             {ticket, returnDjh})
                                   .isValid();
         // The return books as the till's return of its refund does, never more than the ticket left.

@@ -176,13 +176,14 @@ QString returnLinesRefusal(const QString& returnDjh)
     // it, in base units. Money is no bound of a line: what a line gives back is the refund rule's,
     // which the whole is held to against what the sale has left.
     const QString s = QStringLiteral("s."), ry = QStringLiteral("ry.");
-    // One pass over the lines naming the sales this return names, grouped by sale line: what this
-    // return takes of it, what the other saved returns took, and whether the sale's whole return
-    // holds it. The sale's whole return took it whole when it names none of its lines; it holds the
-    // lines it names, and every line when it took the sale whole, and then what it cancelled of a
-    // line's rest is part of what it names. The marks are read once per sale (materialized, else
-    // PostgreSQL asks them again for every line); reached through the sales' list, SQLite neither
-    // scans the return lines nor builds a Bloom filter over them.
+    // One pass over the lines naming the sale lines this return names, grouped by sale line: what
+    // this return takes of it, what the other saved returns took, and whether the sale's whole
+    // return holds it. The sale's whole return took it whole when it names none of its lines; it
+    // holds the lines it names, and every line when it took the sale whole, and then what it
+    // cancelled of a line's rest is part of what it names. The marks are read once per sale
+    // (materialized, else PostgreSQL asks them again for every line). Each named line is reached by
+    // its sale and id on the index of both: by its sale alone, statistics of empty return tables
+    // have PostgreSQL hash every return line ever written.
     const QString mine = QStringLiteral("ry.gl_djh=?"), theirs = QStringLiteral("ry.gl_djh<>? and rh.gl_djh is not null");
     const QString theirQty = theirs + kNotCancelling;
     const QString rest = QStringLiteral("(case when m.whole=1 then 0 else coalesce(s.ls_sl,0)-(case when m.whole=1 or m.held=1 then 0 else "
@@ -191,16 +192,17 @@ QString returnLinesRefusal(const QString& returnDjh)
     const QString over = QStringLiteral("m.qty>%1*%2+0.0000005").arg(rest, unitFactorSql(s));
     const QString base = QStringLiteral("ry.th_sl*") + unitFactorSql(ry);
     QSqlQuery& q = openSelect(
-        QStringLiteral("with sales as (select distinct b.gl_djh2 as sale from jxc_xsthsp b where b.gl_djh=? and coalesce(b.id2,0)>0), "
+        QStringLiteral("with mine as (select distinct b.gl_djh2 as sale, b.id2 as line from jxc_xsthsp b where b.gl_djh=? and "
+                       "coalesce(b.id2,0)>0), "
                        "marks as materialized (select rs.gl_djh as sale, rs.ls_fdmc as holder, case when exists (select 1 from jxc_xsthsp rw "
                        "where rw.gl_djh=rs.ls_fdmc and rw.gl_djh2=rs.gl_djh) then 0 else 1 end as whole from jxc_lsxsd rs where "
-                       "rs.ls_th=1 and rs.gl_djh in (select d.sale from sales d)), "
+                       "rs.ls_th=1 and rs.gl_djh in (select p.sale from mine p)), "
                        "named as (select ry.gl_djh2 as sale, ry.id2 as line, sum(case when %1 then %3 end) as qty, "
                        "max(case when %1 and ry.g_sn<>'00000000' then 1 else 0 end) as goods, sum(case when %2 "
                        "then %3 end) as otherqty, max(case when ry.gl_djh=k.holder "
-                       "then 1 else 0 end) as held, max(coalesce(k.whole,0)) as whole from jxc_xsthsp ry left join jxc_xsthd rh on "
-                       "rh.gl_djh=ry.gl_djh left join marks k on k.sale=ry.gl_djh2 where ry.gl_djh2 in (select d.sale from sales d) and "
-                       "coalesce(ry.id2,0)>0 group by ry.gl_djh2, ry.id2) "
+                       "then 1 else 0 end) as held, max(coalesce(k.whole,0)) as whole from mine p join jxc_xsthsp ry on ry.gl_djh2=p.sale and "
+                       "ry.id2=p.line left join jxc_xsthd rh on rh.gl_djh=ry.gl_djh left join marks k on k.sale=ry.gl_djh2 "
+                       "group by ry.gl_djh2, ry.id2) "
                        "select s.gl_djh, s.g_sn from named m join jxc_lsxssp s on s.id=m.line and "
                        "s.gl_djh=m.sale where m.goods=1 and %4 order by s.id limit 1")
             .arg(mine, theirQty, base, over),
@@ -341,8 +343,9 @@ double saleRefundLeft(const QString& saleDjh)
 {
     // A cashier's lowering of a till refund (its 抹零, never above the offer) was kept back, not
     // left to give: the customer took it as given. The return keeps it through its reversal.
-    const double kept = getSqlValue(QStringLiteral("select coalesce(sum(h.th_mlje),0) from jxc_xsthd h where h.gl_djh in "
-                                                   "(select b.gl_djh from jxc_xsthsp b where b.gl_djh2=?)"),
+    // Each return found once from the sale's lines, its header asked by its number (as sourceRefundLeft).
+    const double kept = getSqlValue(QStringLiteral("select coalesce(sum((select h.th_mlje from jxc_xsthd h where h.gl_djh=o.gl_djh)),0) "
+                                                   "from (select distinct b.gl_djh from jxc_xsthsp b where b.gl_djh2=?) o"),
                                     {saleDjh})
                             .toDouble();
     return roundStored(sourceRefundLeft(spxsKind(), xsthKind(), saleDjh, QStringLiteral("b.gl_djh2=?")) + kept);
