@@ -64,6 +64,8 @@ private:
     void cancelRest(const Step& s);
     void collect(const Step& s);
     void slip(const Step& s);
+    void purchaseOrder(const Step& s);
+    void handout(const Step& s);
 
     // The documents a step may act on, by type and state.
     std::vector<int> docsWhere(const std::function<bool(const Doc&)>& ok) const;

@@ -79,7 +79,7 @@ void cashJournal(const Model& m, const Books& opening, const Books& now)
 // Each partner's balance moves by what its approved documents booked less what was paid.
 void partnerBalances(const Model& m, const Entities& e, const Books& opening, const Books& now)
 {
-    for (const QString& p : {e.customer, e.walkIn, supplierKey(e)}) {
+    for (const QString& p : partnerKeys(e)) {
         double expected = 0;
         for (const Doc& d : m.docs)
             if (d.exists && d.approved && d.partner == p)
@@ -87,7 +87,7 @@ void partnerBalances(const Model& m, const Entities& e, const Books& opening, co
         for (const Collection& c : m.collections)
             if (c.exists && c.approved && m.docs[c.doc].partner == p)
                 expected -= c.amount;
-        expectNear("partnerBalances", (p == supplierKey(e) ? "supplier " : "customer ") + p.toStdString() + "'s balance change", expected,
+        expectNear("partnerBalances", (p.startsWith(QLatin1String("ghs:")) ? "supplier " : "customer ") + p.toStdString() + "'s balance change", expected,
                    now.partner.at(p) - opening.partner.at(p));
     }
 }
@@ -386,6 +386,61 @@ void tillCopyIsWhatChangedHands(const Model& m)
     }
 }
 
+// A partner's ledger (jxc_ysyfk) runs row by row: each row's balance is the one before it plus
+// what the row booked less what it paid, and the last is the partner's balance. The sequence's own
+// partners start with no rows; the walk-in customer is shared by every till and left out.
+void partnerLedgerRunsRowByRow(const Entities& e, const Books& now)
+{
+    for (const QString& p : partnerKeys(e)) {
+        if (p == e.walkIn)
+            continue;
+        const bool supplier = p.startsWith(QLatin1String("ghs:"));
+        const QString sn = supplier ? p.mid(4) : p;
+        QSqlQuery& q = openSelect(QStringLiteral("select gl_djh,coalesce(k_qcje,0)+coalesce(k_yfje,0)-coalesce(k_sfje,0),coalesce(k_ljje,0) "
+                                                 "from jxc_ysyfk where k_type=? and k_ghskh=? order by k_rq, id"),
+                                  {supplier ? QStringLiteral("ghs") : QStringLiteral("kh"), sn});
+        double running = 0;
+        std::string broken;
+        double expected = 0, held = 0;
+        while (q.next()) {
+            running += q.value(1).toDouble();
+            if (broken.empty() && std::abs(running - q.value(2).toDouble()) > kCent + 1e-9) {
+                broken = q.value(0).toString().toStdString();
+                expected = running;
+                held = q.value(2).toDouble();
+            }
+        }
+        q.finish();
+        const std::string who = (supplier ? "supplier " : "customer ") + sn.toStdString();
+        if (!broken.empty())
+            throw Broken("partnerLedgerRunsRowByRow", who + "'s ledger row of " + broken + ": its running balance", expected, held);
+        expectNear("partnerLedgerRunsRowByRow", who + "'s balance against its ledger's rows", running, now.partner.at(p));
+    }
+}
+
+// An order line is taken (cg_sele) exactly while an approved receipt holds a line of it: a line
+// deleted from the receipt, or the receipt taken back, leaves it open for the next receipt.
+void orderLineOpenUntilReceived(const Model& m)
+{
+    for (const Model::PurchaseOrder& o : m.orders)
+        for (const Model::OrderLine& l : o.lines) {
+            const int by = m.receivedBy(l.id);
+            const double mark = value(QStringLiteral("select coalesce(cg_sele,0) from jxc_cgsp where id=?"), {l.id});
+            expectNear("orderLineOpenUntilReceived",
+                       o.number.toStdString() + "'s line " + std::to_string(l.id) + " taken" +
+                           (by >= 0 ? " by " + name(m.docs[by]) : std::string(", no approved receipt holding it")),
+                       by >= 0 ? 1 : 0, mark, 1e-9);
+        }
+}
+
+// A gift item's stock goes down by the pieces the till handed out, and by nothing else.
+void handoutsLowerTheirItems(const Model& m, const Entities& e, const Books& opening, const Books& now)
+{
+    for (int i = 0; i < 2 && i < e.giftItems.size(); ++i)
+        expectNear("handoutsLowerTheirItems", "gift item " + e.giftItems[i].toStdString() + "'s stock change", -m.handedOut(i),
+                   now.giftItems[i] - opening.giftItems[i], 1e-6);
+}
+
 }  // namespace
 
 Broken::Broken(const std::string& l, const std::string& what, double expected, double actual)
@@ -394,16 +449,28 @@ Broken::Broken(const std::string& l, const std::string& what, double expected, d
 {
 }
 
-QString supplierKey(const Entities& e) { return QStringLiteral("ghs:") + e.supplier; }
+QString supplierKeyOf(const QString& supplier) { return QStringLiteral("ghs:") + supplier; }
+QString supplierKey(const Entities& e) { return supplierKeyOf(e.supplier); }
+
+QStringList partnerKeys(const Entities& e)
+{
+    QStringList keys{e.customer, e.walkIn};
+    if (!e.otherCustomer.isEmpty())
+        keys << e.otherCustomer;
+    for (const QString& s : {e.supplier, e.otherSupplier})
+        if (!s.isEmpty())
+            keys << supplierKeyOf(s);
+    return keys;
+}
 
 Books readBooks(const Entities& e)
 {
     Books b;
     b.cash = value(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh"));
-    for (const QString& p : {e.customer, e.walkIn})
-        b.partner[p] = value(QStringLiteral("select kh_lwje from jxc_khxx where kh_sn=?"), {p});
-    if (!e.supplier.isEmpty())
-        b.partner[supplierKey(e)] = value(QStringLiteral("select ghs_lwje from jxc_ghsxx where ghs_sn=?"), {e.supplier});
+    for (const QString& p : partnerKeys(e))
+        b.partner[p] = p.startsWith(QLatin1String("ghs:"))
+                           ? value(QStringLiteral("select ghs_lwje from jxc_ghsxx where ghs_sn=?"), {p.mid(4)})
+                           : value(QStringLiteral("select kh_lwje from jxc_khxx where kh_sn=?"), {p});
     for (const QString& g : e.goods) {
         b.stock.push_back(value(QStringLiteral("select coalesce(sum(kc_sl),0) from jxc_kcsp where g_sn=?"), {g}));
         b.book.push_back(value(QStringLiteral("select coalesce(sum(kc_zsl),0) from jxc_kcsp where g_sn=?"), {g}));
@@ -426,6 +493,8 @@ Books readBooks(const Entities& e)
         b.giftBatches = value(QStringLiteral("select coalesce(sum(t_sl),0) from jxc_tkc where g_sn=?"), {e.gift});
         b.giftTotal = value(QStringLiteral("select coalesce(g_kc,0) from jxc_goods where g_sn=?"), {e.gift});
     }
+    for (int i = 0; i < 2 && i < e.giftItems.size(); ++i)
+        b.giftItems[i] = value(QStringLiteral("select coalesce(sum(zp_sl),0) from jxc_zpxx where zp_sn=?"), {e.giftItems[i]});
     QSqlQuery& q = openSelect(QStringLiteral("select hy_jf,hy_zje,hy_cs from jxc_hyxx where hy_bh=?"), {e.card});
     if (q.next()) {
         b.points = q.value(0).toDouble();
@@ -441,6 +510,7 @@ void checkLaws(const Model& m, const Entities& e, const Books& opening)
     const Books now = readBooks(e);
     cashJournal(m, opening, now);
     partnerBalances(m, e, opening, now);
+    partnerLedgerRunsRowByRow(e, now);
     stockFollowsGoods(m, e, opening, now);
     stockPerWarehouse(m, e, opening, now);
     goodsTotalIsItsWarehouses(e, now);
@@ -454,6 +524,8 @@ void checkLaws(const Model& m, const Entities& e, const Books& opening)
     memberCard(m, opening, now);
     statisticsNet(m, e);
     tillCopyIsWhatChangedHands(m);
+    orderLineOpenUntilReceived(m);
+    handoutsLowerTheirItems(m, e, opening, now);
 }
 
 void refundInThePaymentDecimals(const std::string& doc, double unit, double refund)

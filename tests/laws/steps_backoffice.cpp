@@ -21,14 +21,14 @@ void Counter::sale(const Step& s)
     QString n = docOpeningNumber(kind);
     Doc d;
     d.type = s.order ? DocType::Order : DocType::Sale;
-    d.partner = m_e.customer;
+    d.partner = s.second ? m_e.otherCustomer : m_e.customer;
     for (const Pick& p : s.picks) {
         const QString code = m_e.barcodes[p.goods];
         const ScannedSaleGoods found = findSaleGoods(code, kWarehouse);
         noDeadEnd("scanning " + code.toStdString(), true, found.refusal);
         SaleScan g;
         QString refusal;
-        if (!settleRule([&](const QStringList& agreed) { return saleScanOf(found.gSn, code, kWarehouse, m_e.customer, agreed, &g); }, yes,
+        if (!settleRule([&](const QStringList& agreed) { return saleScanOf(found.gSn, code, kWarehouse, d.partner, agreed, &g); }, yes,
                         [&](const QString& t) { refusal = t; }))
             noDeadEnd("scanning " + code.toStdString(), true, refusal.isEmpty() ? QStringLiteral("(no)") : refusal);
         n = addSaleScannedLine(kind, n, m_today, g, {}, {});
@@ -65,7 +65,7 @@ void Counter::sale(const Step& s)
         d.lines.push_back(l);
     }
     SpxsHeader h;
-    const double total = setHeader(d, h, s, m_e.customer, m_today, m_model.spread);
+    const double total = setHeader(d, h, s, d.partner, m_today, m_model.spread);
     if (s.order) {
         // An order spreads nothing into its prices: settled at what it received, the rest is let go.
         d.pricedAtPaid = d.partIsWhole = false;
@@ -109,6 +109,11 @@ void Counter::approve(const Step& s)
             if (m_model.returned(d.source, i) + d.qtyOf(i) > src.lines[i].qty + 1e-9)
                 allowed = false;
     }
+    // A receipt's line of an order line another approved receipt holds is refused: a line is received once.
+    if (d.type == DocType::Receipt)
+        for (const Line& l : d.lines)
+            if (const auto f = m_model.cameFrom.find(l.id); f != m_model.cameFrom.end() && m_model.receivedBy(f->second, di) >= 0)
+                allowed = false;
     // With the outbound step a return of a sale takes first what of each line it names has not
     // shipped, and all of it: a rest left behind would have no way out.
     std::map<int, double> rests;
