@@ -30,6 +30,7 @@ const char* stepName(StepKind k)
     case StepKind::Slip: return "slip";
     case StepKind::PurchaseOrder: return "采购订单";
     case StepKind::Handout: return "赠送赠品";
+    case StepKind::OrderSale: return "销售订单出货";
     case StepKind::Count: break;
     }
     return "?";
@@ -227,6 +228,14 @@ void show(const Step& s, std::ostream& os)
             os << ", item 2 ×" << s.pieces[1];
         os << (s.agreeShort ? ", going on where short" : ", stopping where short");
         break;
+    case StepKind::OrderSale:
+        os << ": the open lines of order #" << s.target << " into a sale, line " << s.line << ": " << editName(s.edit);
+        if (s.edit == Edit::Price)
+            os << " to " << s.priceTo << "%";
+        os << ", " << payName(s.pay);
+        if (s.pay == Pay::Part)
+            os << " " << s.percent << "%" << (s.settle == 0 ? " 按实付款结算" : " rest owed");
+        break;
     case StepKind::Count: break;
     }
 }
@@ -254,6 +263,16 @@ int Model::receivedBy(qint64 orderLine, int except) const
         if (i != except && docs[i].type == DocType::Receipt && docs[i].exists && docs[i].approved)
             for (const Line& l : docs[i].lines)
                 if (const auto f = cameFrom.find(l.id); f != cameFrom.end() && f->second == orderLine)
+                    return i;
+    return -1;
+}
+
+int Model::deliveredBy(qint64 orderLine, int except) const
+{
+    for (int i = 0; i < int(docs.size()); ++i)
+        if (i != except && docs[i].type == DocType::Sale && docs[i].exists && docs[i].approved)
+            for (const Line& l : docs[i].lines)
+                if (const auto f = deliveredFrom.find(l.id); f != deliveredFrom.end() && f->second == orderLine)
                     return i;
     return -1;
 }

@@ -38,6 +38,7 @@ enum class StepKind {
     Slip,            // a figure no clerk means typed where it is written: refused, nothing booked
     PurchaseOrder,   // a 采购订单 approved, or an earlier one's open lines, imported into a receipt saved pending, one line changed
     Handout,         // 赠送赠品 at the till: gift items handed out against a ticket, the cashier agreeing or not where stock is short
+    OrderSale,       // an approved 销售订单's open lines imported into a sale saved pending, one line changed
     Count
 };
 const char* stepName(StepKind k);
@@ -262,6 +263,10 @@ struct Model {
     };
     std::vector<Handout> handouts;
     double handedOut(int item) const;
+    // Which 销售订单 line (by row) each sale line came over from; an order line is delivered while
+    // an approved sale holds a line of it (-1: none), leaving out the document `except`.
+    std::map<qint64, qint64> deliveredFrom;
+    int deliveredBy(qint64 orderLine, int except = -1) const;
     bool handedOutFor(int ticket) const;
     // The receipt holding the order line approved (-1: none), leaving out the document `except`.
     int receivedBy(qint64 orderLine, int except = -1) const;

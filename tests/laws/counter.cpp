@@ -150,6 +150,7 @@ void Counter::run()
         case StepKind::Slip: slip(s); break;
         case StepKind::PurchaseOrder: purchaseOrder(s); break;
         case StepKind::Handout: handout(s); break;
+        case StepKind::OrderSale: orderSale(s); break;
         default: note("   (not drawn in this build)"); break;
         }
         ++m_steps;

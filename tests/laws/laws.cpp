@@ -441,6 +441,21 @@ void handoutsLowerTheirItems(const Model& m, const Entities& e, const Books& ope
                    now.giftItems[i] - opening.giftItems[i], 1e-6);
 }
 
+// A 销售订单 line is delivered (ls_dhbz) exactly while an approved sale holds a line of it.
+void orderLineDeliveredOnce(const Model& m)
+{
+    for (const Doc& o : m.docs)
+        if (o.type == DocType::Order && o.exists)
+            for (const Line& l : o.lines) {
+                const int by = m.deliveredBy(l.id);
+                const double mark = value(QStringLiteral("select coalesce(ls_dhbz,0) from jxc_xssp where id=?"), {l.id});
+                expectNear("orderLineDeliveredOnce",
+                           name(o) + "'s line " + std::to_string(l.id) + " delivered" +
+                               (by >= 0 ? " by " + name(m.docs[by]) : std::string(", no approved sale holding it")),
+                           by >= 0 ? 1 : 0, mark, 1e-9);
+            }
+}
+
 }  // namespace
 
 Broken::Broken(const std::string& l, const std::string& what, double expected, double actual)
@@ -526,6 +541,7 @@ void checkLaws(const Model& m, const Entities& e, const Books& opening)
     tillCopyIsWhatChangedHands(m);
     orderLineOpenUntilReceived(m);
     handoutsLowerTheirItems(m, e, opening, now);
+    orderLineDeliveredOnce(m);
 }
 
 void refundInThePaymentDecimals(const std::string& doc, double unit, double refund)

@@ -20,7 +20,7 @@ void Counter::handout(const Step& s)
     // (a pending return holds what it names as well).
     bool allBack = true;
     for (int i = 0; i < int(t.lines.size()); ++i)
-        if (m_model.returned(ti, i, true) < t.lines[i].qty - 1e-9 && !m_model.held(ti, i))
+        if (m_model.returned(ti, i, true) < t.lines[i].qty - 1e-9)
             allBack = false;
     const bool allowed = t.tillKnows && !m_model.handedOutFor(ti) && !allBack;
     const HandoutSaleLookup found = findHandoutSale(t.number);
