@@ -229,7 +229,14 @@ void show(const Step& s, std::ostream& os)
         os << (s.agreeShort ? ", going on where short" : ", stopping where short");
         break;
     case StepKind::OrderSale:
-        os << ": the open lines of order #" << s.target << " into a sale, line " << s.line << ": " << editName(s.edit);
+        if (s.orderRest)
+            os << ": the open lines of order #" << s.target;
+        else {
+            os << ": an order";
+            showPicks(s.picks, os);
+            os << " approved,";
+        }
+        os << " into a sale, line " << s.line << ": " << editName(s.edit);
         if (s.edit == Edit::Price)
             os << " to " << s.priceTo << "%";
         os << ", " << payName(s.pay);

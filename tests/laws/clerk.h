@@ -38,7 +38,7 @@ enum class StepKind {
     Slip,            // a figure no clerk means typed where it is written: refused, nothing booked
     PurchaseOrder,   // a 采购订单 approved, or an earlier one's open lines, imported into a receipt saved pending, one line changed
     Handout,         // 赠送赠品 at the till: gift items handed out against a ticket, the cashier agreeing or not where stock is short
-    OrderSale,       // an approved 销售订单's open lines imported into a sale saved pending, one line changed
+    OrderSale,       // a 销售订单 approved, or an earlier one's open lines, imported into a sale saved pending, one line changed
     Count
 };
 const char* stepName(StepKind k);
@@ -112,7 +112,7 @@ struct Step {
     bool restatedBySave = false;
     // A back-office document (sale, order, receipt, plan, notice) for the second customer or supplier.
     bool second = false;
-    // A purchase order step importing an earlier order's open lines, else a new order's.
+    // A purchase or sales order step importing an earlier order's open lines, else a new order's.
     bool orderRest = false;
     int priceTo = 100;  // the order's imported line repriced to this % of its price
     // A handout's pieces of the first gift item and of the second (0: none), and whether the

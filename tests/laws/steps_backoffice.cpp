@@ -95,11 +95,28 @@ void Counter::orderSale(const Step& s)
                 return true;
         return false;
     });
-    if (orders.empty()) {
-        note("   no approved order with open lines");
-        return;
-    }
-    const Doc o = m_model.docs[orders[s.target % orders.size()]];
+    int oi = -1;
+    if (orders.empty() || !s.orderRest) {
+        // The clerk types the order first and approves it as its dialog shows it.
+        if (s.picks.empty()) {
+            note("   no approved order with open lines");
+            return;
+        }
+        Step typed = s;
+        typed.order = true;
+        typed.pay = Pay::Whole;
+        sale(typed);
+        const std::vector<int> pending = docsWhere([](const Doc& d) { return !d.approved; });
+        Step approval;
+        approval.kind = StepKind::Approve;
+        approval.target = int(pending.size()) - 1;
+        approve(approval);
+        oi = int(m_model.docs.size()) - 1;
+        if (!m_model.docs[oi].approved)
+            return;
+    } else
+        oi = orders[s.target % orders.size()];
+    const Doc o = m_model.docs[oi];
     std::vector<Line> open;
     for (const Line& l : o.lines)
         if (m_model.deliveredBy(l.id) < 0)

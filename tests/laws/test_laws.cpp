@@ -175,7 +175,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
             break;
         case StepKind::OrderSale:
         case StepKind::PurchaseOrder:
-            s.orderRest = s.kind == StepKind::OrderSale || *rc::gen::inRange(0, 3) == 0;
+            s.orderRest = *rc::gen::inRange(0, 3) == 0;
             if (!s.orderRest)
                 s.picks = *rc::gen::container<std::vector<Pick>>(*rc::gen::inRange<std::size_t>(1, 4), genPick(true));
             s.edit = *rc::gen::element(Edit::QtyUp, Edit::QtyDown, Edit::Price, Edit::Delete, Edit::Unchanged);
