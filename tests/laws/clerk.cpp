@@ -31,6 +31,9 @@ const char* stepName(StepKind k)
     case StepKind::TwoOffices: return "two back offices";
     case StepKind::YearEnd: return "年终结算";
     case StepKind::Earlier: return "earlier rows";
+    case StepKind::PurchaseOrder: return "采购订单";
+    case StepKind::Handout: return "赠送赠品";
+    case StepKind::OrderSale: return "销售订单出货";
     case StepKind::Count: break;
     }
     return "?";
@@ -92,7 +95,7 @@ void show(const Step& s, std::ostream& os)
         break;
     case StepKind::Notice:
         showPicks(s.picks, os);
-        os << (s.toSupplier ? ", to the supplier" : "");
+        os << (s.toSupplier ? ", to the supplier" : "") << (s.second ? ", the second partner" : "");
         break;
     case StepKind::Sale:
     case StepKind::Receipt:
@@ -103,6 +106,7 @@ void show(const Step& s, std::ostream& os)
         os << ", " << payName(s.pay);
         if (s.pay == Pay::Part)
             os << " " << s.percent << "%" << (s.settle == 0 ? " 按实付款结算" : " rest owed");
+        os << (s.second ? (s.kind == StepKind::Sale ? ", the second customer" : ", the second supplier") : "");
         break;
     case StepKind::Approve:
         os << " #" << s.target << (s.by == Approval::AsShown ? " by the dialog as shown" : s.by == Approval::All ? " by 审核全部" : " by the dialog, typed ");
@@ -252,6 +256,40 @@ void show(const Step& s, std::ostream& os)
         showPicks(s.picks, os);
         os << " approved, its whole return saved pending by the earlier version, line " << s.line << " at " << s.percent << "%, then the upgrade";
         break;
+    case StepKind::PurchaseOrder:
+        if (s.orderRest)
+            os << ": the open lines of order #" << s.target;
+        else
+            showPicks(s.picks, os);
+        os << " into a receipt, line " << s.line << ": " << editName(s.edit);
+        if (s.edit == Edit::Price)
+            os << " to " << s.priceTo << "%";
+        os << ", " << payName(s.pay);
+        if (s.pay == Pay::Part)
+            os << " " << s.percent << "%" << (s.settle == 0 ? " 按实付款结算" : " rest owed");
+        os << (s.second && !s.orderRest ? ", the second supplier" : "");
+        break;
+    case StepKind::Handout:
+        os << " for ticket #" << s.target << ": item 1 ×" << s.pieces[0];
+        if (s.pieces[1] > 0)
+            os << ", item 2 ×" << s.pieces[1];
+        os << (s.agreeShort ? ", going on where short" : ", stopping where short");
+        break;
+    case StepKind::OrderSale:
+        if (s.orderRest)
+            os << ": the open lines of order #" << s.target;
+        else {
+            os << ": an order";
+            showPicks(s.picks, os);
+            os << " approved,";
+        }
+        os << " into a sale, line " << s.line << ": " << editName(s.edit);
+        if (s.edit == Edit::Price)
+            os << " to " << s.priceTo << "%";
+        os << ", " << payName(s.pay);
+        if (s.pay == Pay::Part)
+            os << " " << s.percent << "%" << (s.settle == 0 ? " 按实付款结算" : " rest owed");
+        break;
     case StepKind::Count: break;
     }
 }
@@ -271,6 +309,42 @@ double StockDoc::moves(int g, int warehouse, bool approvedOrNot) const
     case StockMode::Toggle: break;
     }
     return 0;
+}
+
+int Model::receivedBy(qint64 orderLine, int except) const
+{
+    for (int i = 0; i < int(docs.size()); ++i)
+        if (i != except && docs[i].type == DocType::Receipt && docs[i].exists && docs[i].approved)
+            for (const Line& l : docs[i].lines)
+                if (const auto f = cameFrom.find(l.id); f != cameFrom.end() && f->second == orderLine)
+                    return i;
+    return -1;
+}
+
+int Model::deliveredBy(qint64 orderLine, int except) const
+{
+    for (int i = 0; i < int(docs.size()); ++i)
+        if (i != except && docs[i].type == DocType::Sale && docs[i].exists && docs[i].approved)
+            for (const Line& l : docs[i].lines)
+                if (const auto f = deliveredFrom.find(l.id); f != deliveredFrom.end() && f->second == orderLine)
+                    return i;
+    return -1;
+}
+
+double Model::handedOut(int item) const
+{
+    double q = 0;
+    for (const Handout& h : handouts)
+        q += h.pieces[item];
+    return q;
+}
+
+bool Model::handedOutFor(int ticket) const
+{
+    for (const Handout& h : handouts)
+        if (h.ticket == ticket)
+            return true;
+    return false;
 }
 
 double Model::pointsRedeemed() const

@@ -39,6 +39,9 @@ enum class StepKind {
     TwoOffices,      // two back offices of one login at two workstations type sales into their entries, interleaved, and save them
     YearEnd,         // last year's late documents typed, then 年终结算 of last year: refused while its work stands open, then carried
     Earlier,         // the earlier version's rows the sequence starts on (a sale and its whole return as that version stated it), upgraded
+    PurchaseOrder,   // a 采购订单 approved, or an earlier one's open lines, imported into a receipt saved pending, one line changed
+    Handout,         // 赠送赠品 at the till: gift items handed out against a ticket, the cashier agreeing or not where stock is short
+    OrderSale,       // a 销售订单 approved, or an earlier one's open lines, imported into a sale saved pending, one line changed
     Count
 };
 const char* stepName(StepKind k);
@@ -117,6 +120,15 @@ struct Step {
     bool restatedBySave = false;
     // Two back offices: the picks the second workstation scans (bit i: pick i), the rest the first's.
     int stations = 0;
+    // A back-office document (sale, order, receipt, plan, notice) for the second customer or supplier.
+    bool second = false;
+    // A purchase or sales order step importing an earlier order's open lines, else a new order's.
+    bool orderRest = false;
+    int priceTo = 100;  // the order's imported line repriced to this % of its price
+    // A handout's pieces of the first gift item and of the second (0: none), and whether the
+    // cashier goes on where an item's stock is short.
+    std::array<int, 2> pieces{1, 0};
+    bool agreeShort = true;
 };
 void show(const Step& s, std::ostream& os);
 // The tax rate a return line's edit types, in percent.
@@ -252,6 +264,34 @@ struct Model {
     };
     std::vector<Redeemed> redeemed;
     double pointsRedeemed() const;
+    // The purchase orders approved in the sequence, each line as the clerk typed it, and which
+    // order line each receipt line came over from (by row). An order line is received while an
+    // approved receipt holds a line of it, whatever quantity that line took.
+    struct OrderLine {
+        qint64 id = 0;
+        int goods = 0;
+        double qty = 0, unit = 0;
+    };
+    struct PurchaseOrder {
+        QString number;
+        std::vector<OrderLine> lines;
+    };
+    std::vector<PurchaseOrder> orders;
+    std::map<qint64, qint64> cameFrom;
+    // The till's gift handouts: per ticket (by document) the pieces of each gift item handed out.
+    struct Handout {
+        int ticket = 0;
+        std::array<double, 2> pieces{};
+    };
+    std::vector<Handout> handouts;
+    double handedOut(int item) const;
+    // Which 销售订单 line (by row) each sale line came over from; an order line is delivered while
+    // an approved sale holds a line of it (-1: none), leaving out the document `except`.
+    std::map<qint64, qint64> deliveredFrom;
+    int deliveredBy(qint64 orderLine, int except = -1) const;
+    bool handedOutFor(int ticket) const;
+    // The receipt holding the order line approved (-1: none), leaving out the document `except`.
+    int receivedBy(qint64 orderLine, int except = -1) const;
     // An approved stocktake stands: the stocktake fence keeps what came before it approved.
     bool fenced() const;
     double giftsOut() const;
@@ -283,6 +323,7 @@ struct Books {
     std::array<double, 2> stored{};  // the two cards' stored value
     double giftStock = 0, giftBatches = 0, giftTotal = 0;  // the gift goods' kc_sl, Σ jxc_tkc, g_kc
     double points = 0, spend = 0, visits = 0;
+    std::array<double, 2> giftItems{};  // the gift items' stock (jxc_zpxx zp_sl)
 };
 
 }  // namespace laws

@@ -48,6 +48,14 @@ Counter::Counter(const Sequence& seq, int serial, int tillMark) : m_seq(seq), m_
     sup.name = QStringLiteral("供货商%1").arg(serial);
     if (const QString r = saveSupplier(sup, {}, &m_e.supplier); !r.isEmpty())
         throw Stuck("supplier: " + r.toStdString());
+    CustomerInput c2;
+    c2.name = QStringLiteral("客户%1乙").arg(serial);
+    if (const QString r = saveCustomer(c2, {}, &m_e.otherCustomer); !r.isEmpty())
+        throw Stuck("second customer: " + r.toStdString());
+    SupplierInput sup2;
+    sup2.name = QStringLiteral("供货商%1乙").arg(serial);
+    if (const QString r = saveSupplier(sup2, {}, &m_e.otherSupplier); !r.isEmpty())
+        throw Stuck("second supplier: " + r.toStdString());
     MemberForm f;
     f.card = QStringLiteral("HY%1").arg(serial);
     f.name = QStringLiteral("会员%1").arg(serial);
@@ -74,6 +82,13 @@ Counter::Counter(const Sequence& seq, int serial, int tillMark) : m_seq(seq), m_
     execSql(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj,kc_xssl) values (?,?,20,20,2,0)"), {m_e.gift, kWarehouse});
     execSql(QStringLiteral("insert into jxc_tkc (g_sn,ck_sn,t_ph,t_yxq,t_mjph,t_scrq,t_jhrq,t_sl) values (?,?,'','0000-00','','','2026-01-01',20)"),
             {m_e.gift, kWarehouse});
+    // Two items of the till's gift stock, five pieces each.
+    for (int i = 0; i < 2; ++i) {
+        const QString zp = QString::number(7000000 + serial * 2 + i);
+        execSql(QStringLiteral("insert into jxc_zpxx (zp_sn,zp_name,zp_jm,zp_sl,zp_jf) values (?,?,?,5,0)"),
+                {zp, QStringLiteral("赠送品") + zp, QStringLiteral("ZS") + zp});
+        m_e.giftItems << zp;
+    }
     m_e.walkIn = QStringLiteral("100001");
     for (int w = 0; w < kWarehouses; ++w)
         m_e.warehouses << warehouseCode(w);
@@ -136,6 +151,9 @@ void Counter::run()
         case StepKind::TwoOffices: twoOffices(s); break;
         case StepKind::YearEnd: yearEnd(s); break;
         case StepKind::Earlier: earlier(s); break;
+        case StepKind::PurchaseOrder: purchaseOrder(s); break;
+        case StepKind::Handout: handout(s); break;
+        case StepKind::OrderSale: orderSale(s); break;
         default: note("   (not drawn in this build)"); break;
         }
         ++m_steps;

@@ -67,6 +67,9 @@ private:
     void twoOffices(const Step& s);
     void yearEnd(const Step& s);
     void earlier(const Step& s);
+    void purchaseOrder(const Step& s);
+    void handout(const Step& s);
+    void orderSale(const Step& s);
 
     // The documents a step may act on, by type and state.
     std::vector<int> docsWhere(const std::function<bool(const Doc&)>& ok) const;

@@ -79,7 +79,7 @@ void cashJournal(const Model& m, const Books& opening, const Books& now)
 // Each partner's balance moves by what its approved documents booked less what was paid.
 void partnerBalances(const Model& m, const Entities& e, const Books& opening, const Books& now)
 {
-    for (const QString& p : {e.customer, e.walkIn, supplierKey(e)}) {
+    for (const QString& p : partnerKeys(e)) {
         double expected = 0;
         for (const Doc& d : m.docs)
             if (d.exists && d.approved && d.partner == p)
@@ -87,7 +87,7 @@ void partnerBalances(const Model& m, const Entities& e, const Books& opening, co
         for (const Collection& c : m.collections)
             if (c.exists && c.approved && m.docs[c.doc].partner == p)
                 expected -= c.amount;
-        expectNear("partnerBalances", (p == supplierKey(e) ? "supplier " : "customer ") + p.toStdString() + "'s balance change", expected,
+        expectNear("partnerBalances", (p.startsWith(QLatin1String("ghs:")) ? "supplier " : "customer ") + p.toStdString() + "'s balance change", expected,
                    now.partner.at(p) - opening.partner.at(p));
     }
 }
@@ -186,21 +186,29 @@ void cashJournalRunsRowByRow()
         throw Broken("cashJournalRunsRowByRow", "现金 journal row " + std::to_string(broken) + ": its running balance", expected, held);
 }
 
-// Each partner's ledger the same way, its last balance the partner's balance.
+// Each partner's ledger (jxc_ysyfk) the same way, its last balance the partner's balance. The
+// walk-in customer is shared by every till and left out.
 void partnerLedgerRunsRowByRow(const Entities& e, const Books& now)
 {
-    const std::pair<QString, QString> keys[] = {{e.customer, QStringLiteral("kh")}, {e.supplier, QStringLiteral("ghs")}};
-    for (const auto& [partner, type] : keys) {
-        QSqlQuery& q = openSelect(QStringLiteral("select id,coalesce(k_qcje,0)+coalesce(k_yfje,0)-coalesce(k_sfje,0),k_ljje from jxc_ysyfk "
-                                                 "where k_type=? and k_ghskh=? order by k_rq,id"),
-                                  {type, partner});
+    const QString settled = QString::number(qint64(value(QStringLiteral("select coalesce(max(nj_year),0) from jxc_nj"))));
+    for (const QString& key : partnerKeys(e)) {
+        if (key == e.walkIn)
+            continue;
+        const bool supplier = key.startsWith(QLatin1String("ghs:"));
+        const QString partner = supplier ? key.mid(4) : key;
+        QSqlQuery& q = openSelect(QStringLiteral("select id,coalesce(k_qcje,0)+coalesce(k_yfje,0)-coalesce(k_sfje,0),coalesce(k_ljje,0),substr(k_rq,1,4) "
+                                                 "from jxc_ysyfk where k_type=? and k_ghskh=? order by k_rq,id"),
+                                  {supplier ? QStringLiteral("ghs") : QStringLiteral("kh"), partner});
         bool first = true, any = false;
         double running = 0;
         qint64 broken = 0;
         double expected = 0, held = 0;
         while (q.next()) {
             const double delta = q.value(1).toDouble(), ljje = q.value(2).toDouble();
-            if (!first && !broken && std::abs(running + delta - ljje) > kCent + 1e-9) {
+            // A year-end's carried row starts the ledger with what the rows before it held; any
+            // other first row starts from nothing.
+            const bool carried = first && q.value(3).toString() <= settled;
+            if (!carried && !broken && std::abs(running + delta - ljje) > kCent + 1e-9) {
                 broken = q.value(0).toLongLong();
                 expected = running + delta;
                 held = ljje;
@@ -210,10 +218,9 @@ void partnerLedgerRunsRowByRow(const Entities& e, const Books& now)
             any = true;
         }
         q.finish();
-        const std::string who = (type == QLatin1String("kh") ? "customer " : "supplier ") + partner.toStdString();
+        const std::string who = (supplier ? "supplier " : "customer ") + partner.toStdString();
         if (broken)
             throw Broken("partnerLedgerRunsRowByRow", who + "'s ledger row " + std::to_string(broken) + ": its running balance", expected, held);
-        const QString key = type == QLatin1String("kh") ? partner : supplierKey(e);
         if (any)
             expectNear("partnerLedgerRunsRowByRow", who + ": its balance against its ledger's last row", running, now.partner.at(key));
     }
@@ -505,6 +512,44 @@ void tillCopyIsWhatChangedHands(const Model& m)
     }
 }
 
+// An order line is taken (cg_sele) exactly while an approved receipt holds a line of it: a line
+// deleted from the receipt, or the receipt taken back, leaves it open for the next receipt.
+void orderLineOpenUntilReceived(const Model& m)
+{
+    for (const Model::PurchaseOrder& o : m.orders)
+        for (const Model::OrderLine& l : o.lines) {
+            const int by = m.receivedBy(l.id);
+            const double mark = value(QStringLiteral("select coalesce(cg_sele,0) from jxc_cgsp where id=?"), {l.id});
+            expectNear("orderLineOpenUntilReceived",
+                       o.number.toStdString() + "'s line " + std::to_string(l.id) + " taken" +
+                           (by >= 0 ? " by " + name(m.docs[by]) : std::string(", no approved receipt holding it")),
+                       by >= 0 ? 1 : 0, mark, 1e-9);
+        }
+}
+
+// A gift item's stock goes down by the pieces the till handed out, and by nothing else.
+void handoutsLowerTheirItems(const Model& m, const Entities& e, const Books& opening, const Books& now)
+{
+    for (int i = 0; i < 2 && i < e.giftItems.size(); ++i)
+        expectNear("handoutsLowerTheirItems", "gift item " + e.giftItems[i].toStdString() + "'s stock change", -m.handedOut(i),
+                   now.giftItems[i] - opening.giftItems[i], 1e-6);
+}
+
+// A 销售订单 line is delivered (ls_dhbz) exactly while an approved sale holds a line of it.
+void orderLineDeliveredOnce(const Model& m)
+{
+    for (const Doc& o : m.docs)
+        if (o.type == DocType::Order && o.exists)
+            for (const Line& l : o.lines) {
+                const int by = m.deliveredBy(l.id);
+                const double mark = value(QStringLiteral("select coalesce(ls_dhbz,0) from jxc_xssp where id=?"), {l.id});
+                expectNear("orderLineDeliveredOnce",
+                           name(o) + "'s line " + std::to_string(l.id) + " delivered" +
+                               (by >= 0 ? " by " + name(m.docs[by]) : std::string(", no approved sale holding it")),
+                           by >= 0 ? 1 : 0, mark, 1e-9);
+            }
+}
+
 }  // namespace
 
 Broken::Broken(const std::string& l, const std::string& what, double expected, double actual)
@@ -513,7 +558,19 @@ Broken::Broken(const std::string& l, const std::string& what, double expected, d
 {
 }
 
-QString supplierKey(const Entities& e) { return QStringLiteral("ghs:") + e.supplier; }
+QString supplierKeyOf(const QString& supplier) { return QStringLiteral("ghs:") + supplier; }
+QString supplierKey(const Entities& e) { return supplierKeyOf(e.supplier); }
+
+QStringList partnerKeys(const Entities& e)
+{
+    QStringList keys{e.customer, e.walkIn};
+    if (!e.otherCustomer.isEmpty())
+        keys << e.otherCustomer;
+    for (const QString& s : {e.supplier, e.otherSupplier})
+        if (!s.isEmpty())
+            keys << supplierKeyOf(s);
+    return keys;
+}
 
 Books readBooks(const Entities& e)
 {
@@ -523,10 +580,10 @@ Books readBooks(const Entities& e)
     b.cash = value(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh"))
              + value(QStringLiteral("select coalesce(sum(xj_ljje-xj_je),0) from jxc_xjyh where xj_chk='1' and "
                                     "substr(xj_rq,1,4)<=(select coalesce(max(nj_year),'0') from jxc_nj)"));
-    for (const QString& p : {e.customer, e.walkIn})
-        b.partner[p] = value(QStringLiteral("select kh_lwje from jxc_khxx where kh_sn=?"), {p});
-    if (!e.supplier.isEmpty())
-        b.partner[supplierKey(e)] = value(QStringLiteral("select ghs_lwje from jxc_ghsxx where ghs_sn=?"), {e.supplier});
+    for (const QString& p : partnerKeys(e))
+        b.partner[p] = p.startsWith(QLatin1String("ghs:"))
+                           ? value(QStringLiteral("select ghs_lwje from jxc_ghsxx where ghs_sn=?"), {p.mid(4)})
+                           : value(QStringLiteral("select kh_lwje from jxc_khxx where kh_sn=?"), {p});
     for (const QString& g : e.goods) {
         b.stock.push_back(value(QStringLiteral("select coalesce(sum(kc_sl),0) from jxc_kcsp where g_sn=?"), {g}));
         b.book.push_back(value(QStringLiteral("select coalesce(sum(kc_zsl),0) from jxc_kcsp where g_sn=?"), {g}));
@@ -549,6 +606,8 @@ Books readBooks(const Entities& e)
         b.giftBatches = value(QStringLiteral("select coalesce(sum(t_sl),0) from jxc_tkc where g_sn=?"), {e.gift});
         b.giftTotal = value(QStringLiteral("select coalesce(g_kc,0) from jxc_goods where g_sn=?"), {e.gift});
     }
+    for (int i = 0; i < 2 && i < e.giftItems.size(); ++i)
+        b.giftItems[i] = value(QStringLiteral("select coalesce(sum(zp_sl),0) from jxc_zpxx where zp_sn=?"), {e.giftItems[i]});
     QSqlQuery& q = openSelect(QStringLiteral("select hy_jf,hy_zje,hy_cs from jxc_hyxx where hy_bh=?"), {e.card});
     if (q.next()) {
         b.points = q.value(0).toDouble();
@@ -582,6 +641,9 @@ void checkLaws(const Model& m, const Entities& e, const Books& opening)
     statisticsNet(m, e);
     returnsNetTheirSourceLinesPerGoods(m, e);
     tillCopyIsWhatChangedHands(m);
+    orderLineOpenUntilReceived(m);
+    handoutsLowerTheirItems(m, e, opening, now);
+    orderLineDeliveredOnce(m);
 }
 
 void refundInThePaymentDecimals(const std::string& doc, double unit, double refund)

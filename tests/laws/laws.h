@@ -28,10 +28,16 @@ struct Entities {
     QStringList cards, members;  // the sequence's card and a second, their card numbers and member codes
     QString gift;                // a goods redeemed for points
     QStringList warehouses;  // the trade documents' warehouse first, then the second
+    // A second customer and supplier, so the per-partner laws weigh each partner's own documents.
+    QString otherCustomer, otherSupplier;
+    QStringList giftItems;  // two items of the till's gift stock (jxc_zpxx), not goods
 };
 
 // The supplier as the model and the books name it beside the customers.
 QString supplierKey(const Entities& e);
+QString supplierKeyOf(const QString& supplier);
+// Every partner the sequence's documents name: the customers, the walk-in, the suppliers (by key).
+QStringList partnerKeys(const Entities& e);
 
 Books readBooks(const Entities& e);
 

@@ -21,14 +21,14 @@ void Counter::sale(const Step& s)
     QString n = docOpeningNumber(kind);
     Doc d;
     d.type = s.order ? DocType::Order : DocType::Sale;
-    d.partner = m_e.customer;
+    d.partner = s.second ? m_e.otherCustomer : m_e.customer;
     for (const Pick& p : s.picks) {
         const QString code = m_e.barcodes[p.goods];
         const ScannedSaleGoods found = findSaleGoods(code, kWarehouse);
         noDeadEnd("scanning " + code.toStdString(), true, found.refusal);
         SaleScan g;
         QString refusal;
-        if (!settleRule([&](const QStringList& agreed) { return saleScanOf(found.gSn, code, kWarehouse, m_e.customer, agreed, &g); }, yes,
+        if (!settleRule([&](const QStringList& agreed) { return saleScanOf(found.gSn, code, kWarehouse, d.partner, agreed, &g); }, yes,
                         [&](const QString& t) { refusal = t; }))
             noDeadEnd("scanning " + code.toStdString(), true, refusal.isEmpty() ? QStringLiteral("(no)") : refusal);
         n = addSaleScannedLine(kind, n, m_today, g, {}, {});
@@ -65,7 +65,7 @@ void Counter::sale(const Step& s)
         d.lines.push_back(l);
     }
     SpxsHeader h;
-    const double total = setHeader(d, h, s, m_e.customer, m_today, m_model.spread);
+    const double total = setHeader(d, h, s, d.partner, m_today, m_model.spread);
     if (s.order) {
         // An order spreads nothing into its prices: settled at what it received, the rest is let go.
         d.pricedAtPaid = d.partIsWhole = false;
@@ -81,6 +81,133 @@ void Counter::sale(const Step& s)
         if (value(QStringLiteral("select count(*) from %1 where id=? and gl_djh=?").arg(kind.lines), {l.id, d.number}) != 1)
             throw Stuck("a sale line is not under its saved number");
     note("   sale " + d.number.toStdString() + ": lines " + money(total) + ", paid " + money(h.sfje));
+    m_model.docs.push_back(d);
+}
+
+void Counter::orderSale(const Step& s)
+{
+    // The approved orders with a line no approved sale holds, as the import's list offers them.
+    const std::vector<int> orders = docsWhere([&](const Doc& d) {
+        if (d.type != DocType::Order || !d.approved)
+            return false;
+        for (const Line& l : d.lines)
+            if (m_model.deliveredBy(l.id) < 0)
+                return true;
+        return false;
+    });
+    int oi = -1;
+    if (orders.empty() || !s.orderRest) {
+        // The clerk types the order first and approves it as its dialog shows it.
+        if (s.picks.empty()) {
+            note("   no approved order with open lines");
+            return;
+        }
+        Step typed = s;
+        typed.order = true;
+        typed.pay = Pay::Whole;
+        sale(typed);
+        const std::vector<int> pending = docsWhere([](const Doc& d) { return !d.approved; });
+        Step approval;
+        approval.kind = StepKind::Approve;
+        approval.target = int(pending.size()) - 1;
+        approve(approval);
+        oi = int(m_model.docs.size()) - 1;
+        if (!m_model.docs[oi].approved)
+            return;
+    } else
+        oi = orders[s.target % orders.size()];
+    const Doc o = m_model.docs[oi];
+    std::vector<Line> open;
+    for (const Line& l : o.lines)
+        if (m_model.deliveredBy(l.id) < 0)
+            open.push_back(l);
+    const SourceTaken t = copySourceLines(orderIntoSale(), o.number, docOpeningNumber(spxsKind()), m_today);
+    // A sale line names its order line by the order line's key (id2) in its ls_dhbz.
+    struct Copied {
+        qint64 id = 0, from = 0;
+        QString gSn;
+    };
+    std::vector<Copied> rows;
+    QSqlQuery& q = openSelect(QStringLiteral("select a.id,b.id,a.g_sn from jxc_lsxssp a left join jxc_xssp b on b.gl_djh=a.gl_djh2 and b.id2=a.ls_dhbz "
+                                             "where a.gl_djh=? and a.g_sn<>'00000000' order by a.id"),
+                              {t.number});
+    while (q.next())
+        rows.push_back({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString()});
+    q.finish();
+    const std::string what = "order " + o.number.toStdString() + " into " + t.number.toStdString();
+    if (rows.size() != open.size())
+        throw Broken("importCopiesTheOrdersOpenLines", what + ": lines", double(open.size()), double(rows.size()));
+    const size_t changed = size_t(s.line) % rows.size();
+    Doc d;
+    d.type = DocType::Sale;
+    d.partner = t.partnerSn;
+    std::string edit;
+    try {
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const Copied& r = rows[i];
+            const auto ol = std::find_if(open.begin(), open.end(), [&](const Line& l) { return l.id == r.from; });
+            if (ol == open.end())
+                throw Broken("importCopiesTheOrdersOpenLines", what + ": a line of goods " + r.gSn.toStdString() + " of no open order line", 0, 1);
+            SaleLineValues v;
+            QSqlQuery& lq = openSelect(QStringLiteral("select dw_name,ls_dj,ls_dzl,ls_tax,ls_lsj,t_ph,t_yxq,t_scrq,t_mjph,ls_sl,ls_zje from jxc_lsxssp where id=?"), {r.id});
+            lq.next();
+            v.unit = lq.value(0).toString();
+            v.price = lq.value(1).toDouble();
+            v.dzl = lq.value(2).toDouble();
+            v.tax = lq.value(3).toDouble();
+            v.lsj = lq.value(4).toDouble();
+            v.ph = lq.value(5).toString();
+            v.yxq = lq.value(6).toString();
+            v.scrq = lq.value(7).toString();
+            v.mjph = lq.value(8).toString();
+            v.sl = lq.value(9).toDouble();
+            const double copiedTotal = lq.value(10).toDouble();
+            lq.finish();
+            if (std::abs(v.sl - ol->qty) > 1e-9 || std::abs(copiedTotal - ol->qty * ol->unit) > 0.005)
+                throw Broken("importCopiesTheOrdersOpenLines", what + ": goods " + r.gSn.toStdString() + " amount", ol->qty * ol->unit, copiedTotal);
+            if (i == changed) {
+                if (s.edit == Edit::Delete && rows.size() > 1) {
+                    docDeleteEntryLine(spxsKind(), r.id);
+                    edit = " line deleted";
+                    continue;
+                }
+                if (s.edit == Edit::QtyUp)
+                    v.sl += 1;
+                else if (s.edit == Edit::QtyDown && v.sl > 1)
+                    v.sl -= 1;
+                else if (s.edit == Edit::Price)
+                    v.price = cents(v.price * s.priceTo / 100);
+                edit = " line " + std::to_string(i) + " at " + QString::number(v.sl).toStdString() + "×" + money(v.price * v.dzl);
+            }
+            deriveFromPrice(v);
+            const double stock = saleBatchStock(r.gSn, kWarehouse, v.ph, v.yxq);
+            QString refusal;
+            if (!settleRule([&](const QStringList& agreed) { return checkSaleLine(spxsKind(), r.gSn, kWarehouse, t.number, r.id, stock, v, agreed); }, yes,
+                            [&](const QString& text) { refusal = text; }))
+                noDeadEnd(what + ": the sale line", true, refusal.isEmpty() ? QStringLiteral("(no)") : refusal);
+            writeSaleLine(spxsKind(), r.id, r.gSn, kWarehouse, v, false);
+            Line l;
+            l.id = r.id;
+            l.goods = goodsIndex(r.gSn);
+            l.qty = v.sl;
+            l.unit = v.price * v.dzl;
+            d.lines.push_back(l);
+            m_model.deliveredFrom[r.id] = r.from;
+        }
+    } catch (const DbError& e) {
+        noDeadEnd(what + ": changing a line", true, e.message());
+    }
+    SpxsHeader h;
+    const double total = setHeader(d, h, s, d.partner, m_today, m_model.spread);
+    try {
+        d.number = saveSpxs(t.number, docEntryFigures(spxsKind(), t.number), h, false);
+    } catch (const DbError& e) {
+        noDeadEnd("saving the sale of order " + o.number.toStdString(), true, e.message());
+    }
+    for (const Line& l : d.lines)
+        if (value(QStringLiteral("select count(*) from jxc_lsxssp where id=? and gl_djh=?"), {l.id, d.number}) != 1)
+            throw Stuck("a sale line is not under its saved number");
+    note("   " + what + ":" + edit + ", lines " + money(total) + ", paid " + money(h.sfje));
     m_model.docs.push_back(d);
 }
 
@@ -109,6 +236,16 @@ void Counter::approve(const Step& s)
             if (m_model.returned(d.source, i) + d.qtyOf(i) > src.lines[i].qty + 1e-9)
                 allowed = false;
     }
+    // A receipt's line of an order line another approved receipt holds is refused: a line is received once.
+    if (d.type == DocType::Receipt)
+        for (const Line& l : d.lines)
+            if (const auto f = m_model.cameFrom.find(l.id); f != m_model.cameFrom.end() && m_model.receivedBy(f->second, di) >= 0)
+                allowed = false;
+    // A sale's line of an order line another approved sale holds is refused: a line is delivered once.
+    if (d.type == DocType::Sale)
+        for (const Line& l : d.lines)
+            if (const auto f = m_model.deliveredFrom.find(l.id); f != m_model.deliveredFrom.end() && m_model.deliveredBy(f->second, di) >= 0)
+                allowed = false;
     // With the outbound step a return of a sale takes first what of each line it names has not
     // shipped, and all of it: a rest left behind would have no way out.
     std::map<int, double> rests;

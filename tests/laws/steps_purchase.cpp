@@ -1,14 +1,16 @@
 #include "purchase/cgplanrules.h"
 #include "tests/laws/counterkit.h"
+#include <algorithm>
 
 namespace laws {
 
 void Counter::receipt(const Step& s)
 {
     QString n = docOpeningNumber(cgjhKind());
+    const QString supplier = s.second ? m_e.otherSupplier : m_e.supplier;
     Doc d;
     d.type = DocType::Receipt;
-    d.partner = supplierKey(m_e);
+    d.partner = supplierKeyOf(supplier);
     int i = 0;
     for (const Pick& p : s.picks) {
         const QString code = m_e.barcodes[p.goods];
@@ -36,7 +38,7 @@ void Counter::receipt(const Step& s)
         d.lines.push_back(l);
     }
     CgjhHeader h;
-    const double total = setHeader(d, h, s, m_e.supplier, m_today, m_model.spread);
+    const double total = setHeader(d, h, s, supplier, m_today, m_model.spread);
     try {
         d.number = saveCgjh(n, docEntryFigures(cgjhKind(), n), h, false);
     } catch (const DbError& e) {
@@ -48,6 +50,7 @@ void Counter::receipt(const Step& s)
 
 void Counter::plan(const Step& s)
 {
+    const QString supplier = s.second ? m_e.otherSupplier : m_e.supplier;
     // The plan as the clerk types it: a goods once, at the price typed (else 7.00).
     std::map<int, Pick> picks;
     for (const Pick& p : s.picks)
@@ -65,7 +68,7 @@ void Counter::plan(const Step& s)
     int copied = 0;
     const QString entry = copyPlanBasketToEntry(planFamily(), docOpeningNumber(cgplanKind()), m_today, &copied);
     DocEntryHeader ph;
-    fillHeader(ph, m_e.supplier, 0, m_today);
+    fillHeader(ph, supplier, 0, m_today);
     QString planNumber;
     try {
         planNumber = savePlan(planFamily(), entry, docEntryFigures(cgplanKind(), entry), ph, true);
@@ -76,7 +79,7 @@ void Counter::plan(const Step& s)
     const SourceTaken t = copySourceLines(planIntoReceipt(), planNumber, docOpeningNumber(cgjhKind()), m_today);
     Doc d;
     d.type = DocType::Receipt;
-    d.partner = supplierKey(m_e);
+    d.partner = supplierKeyOf(supplier);
     int i = 0;
     QSqlQuery& q = openSelect(QStringLiteral("select id,g_sn from jxc_jhsp where j_sn=? and g_sn<>'00000000' order by id"), {t.number});
     std::vector<std::pair<qint64, QString>> rows;
@@ -107,7 +110,7 @@ void Counter::plan(const Step& s)
         d.lines.push_back(l);
     }
     CgjhHeader h;
-    const double total = setHeader(d, h, s, m_e.supplier, m_today, m_model.spread);
+    const double total = setHeader(d, h, s, supplier, m_today, m_model.spread);
     try {
         d.number = saveCgjh(t.number, docEntryFigures(cgjhKind(), t.number), h, false);
     } catch (const DbError& e) {
@@ -201,7 +204,7 @@ void Counter::notice(const Step& s)
     }
     const QString entry = copyNoticeBasketToEntry(k, docOpeningNumber(k), m_today, nullptr);
     NoticeHeader h;
-    h.partnerSn = toSupplier ? m_e.supplier : m_e.customer;
+    h.partnerSn = toSupplier ? (s.second ? m_e.otherSupplier : m_e.supplier) : (s.second ? m_e.otherCustomer : m_e.customer);
     h.ckSn = kWarehouse;
     h.date = m_today;
     h.tjr = QStringLiteral("王经理");
@@ -223,7 +226,7 @@ void Counter::notice(const Step& s)
     rh.kmmc = kCash;
     Doc d;
     d.type = toSupplier ? DocType::PurchaseReturn : DocType::Return;
-    d.partner = toSupplier ? supplierKey(m_e) : m_e.customer;
+    d.partner = toSupplier ? supplierKeyOf(h.partnerSn) : h.partnerSn;
     try {
         d.number = toSupplier ? saveCgth(t.number, docEntryFigures(into, t.number), rh, false)
                               : saveXsth(t.number, docEntryFigures(into, t.number), rh, false, {});
@@ -263,6 +266,150 @@ void Counter::takeReturnLines(Doc& d, const Doc& src, qint64 lowered, double low
         }
         d.lines.push_back(l);
     }
+}
+
+}  // namespace laws
+
+namespace laws {
+
+void Counter::purchaseOrder(const Step& s)
+{
+    int oi = -1;
+    QString supplier = s.second ? m_e.otherSupplier : m_e.supplier;
+    if (s.orderRest) {
+        std::vector<int> open;
+        for (int i = 0; i < int(m_model.orders.size()); ++i)
+            for (const Model::OrderLine& l : m_model.orders[i].lines)
+                if (m_model.receivedBy(l.id) < 0) {
+                    open.push_back(i);
+                    break;
+                }
+        if (open.empty()) {
+            note("   no order with open lines");
+            return;
+        }
+        oi = open[s.target % open.size()];
+        supplier = getSqlValue(QStringLiteral("select ghs_sn from jxc_cgd where gl_djh=?"), {m_model.orders[oi].number});
+    } else {
+        // The order as the clerk types it: a goods once, at the price typed (else 7.00).
+        std::map<int, Pick> picks;
+        for (const Pick& p : s.picks)
+            if (!picks.count(p.goods))
+                picks[p.goods] = p;
+        for (const auto& [g, p] : picks) {
+            PlanLineValues v;
+            v.unit = QStringLiteral("盒");
+            v.calc.p = p.cents > 0 ? p.cents / 100.0 : 7;
+            v.calc.q = p.qty;
+            v.calc.priceChanged();
+            noDeadEnd("the order line", true, planLineRefusal(v));
+            writePlanBasketRow(0, m_e.goods[g], v);
+        }
+        int copied = 0;
+        const QString entry = copyPlanBasketToEntry(orderFamily(), docOpeningNumber(cgdKind()), m_today, &copied);
+        DocEntryHeader oh;
+        fillHeader(oh, supplier, 0, m_today);
+        Model::PurchaseOrder o;
+        try {
+            o.number = savePlan(orderFamily(), entry, docEntryFigures(cgdKind(), entry), oh, true);
+        } catch (const DbError& e) {
+            noDeadEnd("approving the order", true, e.message());
+        }
+        QSqlQuery& q = openSelect(QStringLiteral("select id,g_sn from jxc_cgsp where gl_djh=? and g_sn<>'00000000' order by id"), {o.number});
+        while (q.next())
+            o.lines.push_back({q.value(0).toLongLong(), goodsIndex(q.value(1).toString())});
+        q.finish();
+        for (Model::OrderLine& l : o.lines) {
+            const Pick& p = picks.at(l.goods);
+            l.qty = p.qty;
+            l.unit = p.cents > 0 ? p.cents / 100.0 : 7;
+        }
+        if (o.lines.size() != picks.size())
+            throw Broken("importCopiesTheSourceLines", "the order " + o.number.toStdString() + "'s lines", double(picks.size()), double(o.lines.size()));
+        note("   order " + o.number.toStdString() + " approved");
+        m_model.orders.push_back(o);
+        oi = int(m_model.orders.size()) - 1;
+    }
+    const Model::PurchaseOrder o = m_model.orders[oi];
+    // What the clerk finds open of it: the lines no approved receipt holds.
+    std::vector<Model::OrderLine> open;
+    for (const Model::OrderLine& l : o.lines)
+        if (m_model.receivedBy(l.id) < 0)
+            open.push_back(l);
+    const SourceTaken t = copySourceLines(orderIntoReceipt(), o.number, docOpeningNumber(cgjhKind()), m_today);
+    // A receipt line names its order line by the order line's key (id3), kept on both.
+    struct Copied {
+        qint64 id = 0, from = 0;
+        QString gSn;
+    };
+    std::vector<Copied> rows;
+    QSqlQuery& q = openSelect(QStringLiteral("select a.id,b.id,a.g_sn from jxc_jhsp a left join jxc_cgsp b on b.gl_djh=a.gl_djh2 and b.id3=a.id3 "
+                                             "where a.j_sn=? and a.g_sn<>'00000000' order by a.id"),
+                              {t.number});
+    while (q.next())
+        rows.push_back({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString()});
+    q.finish();
+    const std::string what = "order " + o.number.toStdString() + " into " + t.number.toStdString();
+    if (rows.size() != open.size())
+        throw Broken("importCopiesTheOrdersOpenLines", what + ": lines", double(open.size()), double(rows.size()));
+    if (rows.empty()) {
+        note("   nothing open");
+        return;
+    }
+    const size_t changed = size_t(s.line) % rows.size();
+    Doc d;
+    d.type = DocType::Receipt;
+    d.partner = supplierKeyOf(supplier);
+    std::string edit;
+    try {
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const Copied& r = rows[i];
+            const auto ol = std::find_if(open.begin(), open.end(), [&](const Model::OrderLine& l) { return l.id == r.from; });
+            if (ol == open.end())
+                throw Broken("importCopiesTheOrdersOpenLines", what + ": a line of goods " + r.gSn.toStdString() + " of no open order line", 0, 1);
+            LineValues v = purchaseValues(cgjhKind(), r.id);
+            if (std::abs(v.calc.q - ol->qty) > 1e-9 || std::abs(v.calc.z - ol->qty * ol->unit) > 0.005)
+                throw Broken("importCopiesTheOrdersOpenLines", what + ": goods " + r.gSn.toStdString() + " amount", ol->qty * ol->unit, v.calc.z);
+            if (i == changed) {
+                if (s.edit == Edit::Delete && rows.size() > 1) {
+                    docDeleteEntryLine(cgjhKind(), r.id);
+                    edit = " line deleted";
+                    continue;
+                }
+                if (s.edit == Edit::QtyUp)
+                    v.calc.q += 1;
+                else if (s.edit == Edit::QtyDown && v.calc.q > 1)
+                    v.calc.q -= 1;
+                else if (s.edit == Edit::Price)
+                    v.calc.p = cents(v.calc.p * s.priceTo / 100);
+                edit = " line " + std::to_string(i) + " at " + QString::number(v.calc.q).toStdString() + "×" + money(v.calc.p);
+            }
+            v.calc.priceChanged();
+            v.ph = QStringLiteral("D%1").arg(m_model.docs.size() * 10 + int(i));
+            v.yxq = QStringLiteral("2099-12");
+            v.scrq = QStringLiteral("2025-01-01");
+            noDeadEnd("the order's receipt line", true, lineRefusal(r.gSn, v));
+            writeReceiptLine(r.id, r.gSn, v);
+            Line l;
+            l.id = r.id;
+            l.goods = goodsIndex(r.gSn);
+            l.qty = v.calc.q;
+            l.unit = v.calc.p;
+            d.lines.push_back(l);
+            m_model.cameFrom[r.id] = r.from;
+        }
+    } catch (const DbError& e) {
+        noDeadEnd(what + ": changing a line", true, e.message());
+    }
+    CgjhHeader h;
+    const double total = setHeader(d, h, s, supplier, m_today, m_model.spread);
+    try {
+        d.number = saveCgjh(t.number, docEntryFigures(cgjhKind(), t.number), h, false);
+    } catch (const DbError& e) {
+        noDeadEnd("saving the receipt of order " + o.number.toStdString(), true, e.message());
+    }
+    note("   " + what + ":" + edit + ", lines " + money(total) + ", paid " + money(h.sfje));
+    m_model.docs.push_back(d);
 }
 
 }  // namespace laws

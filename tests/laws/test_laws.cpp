@@ -72,7 +72,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
         {4, StepKind::Ticket},    {4, StepKind::TillReturn}, {3, StepKind::Sale},       {5, StepKind::Approve},
         {4, StepKind::Unapprove}, {6, StepKind::LineEdit},   {3, StepKind::WholeReturn}, {2, StepKind::Receipt},
         {2, StepKind::PurchaseReturn}, {1, StepKind::Notice}, {3, StepKind::Drawer}, {3, StepKind::Stock}, {3, StepKind::Member},
-        {2, StepKind::Plan}, {3, StepKind::Tender}, {1, StepKind::Newcomer}, {2, StepKind::Restart}, {2, StepKind::Collect}, {1, StepKind::Slip},
+        {2, StepKind::Plan}, {2, StepKind::PurchaseOrder}, {2, StepKind::Handout}, {2, StepKind::OrderSale}, {3, StepKind::Tender}, {1, StepKind::Newcomer}, {2, StepKind::Restart}, {2, StepKind::Collect}, {1, StepKind::Slip},
         {2, StepKind::TwoOffices}, {1, StepKind::YearEnd},
     };
     // 出库 and 取消出库 exist only where selling and shipping are kept apart.
@@ -138,6 +138,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
         case StepKind::Notice:
             s.picks = *rc::gen::container<std::vector<Pick>>(*rc::gen::inRange<std::size_t>(1, 3), genPick(true));
             s.toSupplier = *rc::gen::inRange(0, 2) == 1;
+            s.second = *rc::gen::inRange(0, 3) == 0;
             break;
         case StepKind::Restart:
             s.restart = *rc::gen::element(RestartMode::Lines, RestartMode::Lines, RestartMode::AfterTicket, RestartMode::MidReturn);
@@ -152,6 +153,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
             s.percent = *rc::gen::inRange(10, 100);
             s.settle = *rc::gen::inRange(0, 2);
             s.order = s.kind == StepKind::Sale && *rc::gen::inRange(0, 4) == 0;
+            s.second = *rc::gen::inRange(0, 3) == 0;
             break;
         case StepKind::Approve:
             s.by = *rc::gen::element(Approval::AsShown, Approval::AsShown, Approval::All, Approval::Typed);
@@ -175,6 +177,22 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
             s.percent = *rc::gen::inRange(30, 96);
             if (s.kind == StepKind::WholeReturn && *rc::gen::inRange(0, 4) == 0)
                 s.raiseTo = *rc::gen::inRange(101, 125);
+            break;
+        case StepKind::OrderSale:
+        case StepKind::PurchaseOrder:
+            s.orderRest = *rc::gen::inRange(0, 3) == 0;
+            if (!s.orderRest)
+                s.picks = *rc::gen::container<std::vector<Pick>>(*rc::gen::inRange<std::size_t>(1, 4), genPick(true));
+            s.edit = *rc::gen::element(Edit::QtyUp, Edit::QtyDown, Edit::Price, Edit::Delete, Edit::Unchanged);
+            s.priceTo = *rc::gen::inRange(30, 150);
+            s.percent = *rc::gen::inRange(10, 100);
+            s.pay = *rc::gen::element(Pay::Whole, Pay::Part, Pay::Account);
+            s.settle = *rc::gen::inRange(0, 2);
+            s.second = *rc::gen::inRange(0, 3) == 0;
+            break;
+        case StepKind::Handout:
+            s.pieces = {*rc::gen::inRange(1, 7), *rc::gen::element(0, 0, 1, 3)};
+            s.agreeShort = *rc::gen::inRange(0, 3) > 0;
             break;
         case StepKind::Ship: s.oneBox = *rc::gen::inRange(0, 2) == 1; break;
         case StepKind::YearEnd:
