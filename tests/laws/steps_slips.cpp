@@ -1,3 +1,8 @@
+#include "finance/fprules.h"
+#include "finance/fyjsrrules.h"
+#include "finance/gdzcrules.h"
+#include "purchase/cgplanrules.h"
+#include "stock/kctoolsrules.h"
 #include "stock/qcjzrules.h"
 #include "tests/laws/counterkit.h"
 
@@ -124,6 +129,60 @@ void Counter::slip(const Step& s)
             what = "a top-up of " + std::to_string(amount) + " crediting " + std::to_string(credited);
             const QString sn = getSqlValue(QStringLiteral("select hy_sn from jxc_hyxx where hy_bh=?"), {m_e.card});
             refusal = topUpMember(sn, amount, credited, {Tender::Cash, amount}).message;
+            break;
+        }
+        case SlipMode::OrderLine: {
+            // The purchase order's line editor on a new order: a price below nothing, or a figure past any.
+            static const std::pair<double, double> lines[] = {{1, -5}, {1e12, 7}, {1, 1e12}};
+            const auto [qty, price] = lines[i];
+            what = "a purchase order line of " + std::to_string(qty) + " at " + std::to_string(price);
+            const std::optional<ScannedGoods> found = findGoodsByBarcode(m_e.barcodes[g]);
+            if (!found)
+                throw Stuck("the order finds no goods " + m_e.barcodes[g].toStdString());
+            const DocKind& k = orderFamily().kind();
+            const QString n = addScannedPlanLine(orderFamily(), docOpeningNumber(k), m_today, *found, m_e.barcodes[g]);
+            const qint64 id = value(QStringLiteral("select max(id) from %1 where %2=?").arg(k.lines, k.lineColumn()), {n});
+            PlanLineValues v;
+            v.unit = QStringLiteral("盒");
+            v.calc.p = price;
+            v.calc.q = qty;
+            v.calc.priceChanged();
+            try {
+                if (refusal = planLineRefusal(v); refusal.isEmpty())
+                    writePlanLine(orderFamily(), id, found->gSn, v);
+            } catch (const DbError& e) {
+                refusal = e.message();
+            }
+            docDiscardEntry(k, n);
+            break;
+        }
+        case SlipMode::AverageCost: {
+            // 修改均价 typed past any price, or below nothing.
+            static const double averages[] = {1e12, -3, std::nan("")};
+            what = "an average cost of " + std::to_string(averages[i]);
+            refusal = setAverageCost(m_e.goods[g], kWarehouse, averages[i]).refusal;
+            break;
+        }
+        case SlipMode::FinanceAmount: {
+            // A finance entry's amount past any pharmacy's money; a negative one is a figure those entries keep.
+            const double amount = 1e12;
+            if (i == 0) {
+                what = "an expense of 1e12";
+                refusal = saveFyjsr({false, {}, m_today, QStringLiteral("办公费"), amount, kHandler, QStringLiteral("1001"),
+                                     QStringLiteral("现金"), {}})
+                              .message;
+            } else if (i == 1) {
+                what = "an invoice of 1e12";
+                FpEntry e;
+                e.partner = m_e.supplier;
+                e.date = m_today;
+                e.amount = amount;
+                e.uSn = kHandler;
+                refusal = saveFpEntry(e).message;
+            } else {
+                what = "a fixed asset added at 1e12";
+                refusal = moveFixedAssets(true, amount, QStringLiteral("经办人"), {}).message;
+            }
             break;
         }
         }

@@ -129,7 +129,8 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
             break;
         case StepKind::Slip:
             s.slip = *rc::gen::element(SlipMode::TillQuantity, SlipMode::OpeningQuantity, SlipMode::OpeningCost, SlipMode::TopUp,
-                                       SlipMode::SaleLine, SlipMode::ReceiptLine);
+                                       SlipMode::SaleLine, SlipMode::ReceiptLine, SlipMode::OrderLine, SlipMode::AverageCost,
+                                       SlipMode::FinanceAmount);
             s.percent = *rc::gen::inRange(0, 3);
             break;
         case StepKind::Notice:
