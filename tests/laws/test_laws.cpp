@@ -649,6 +649,11 @@ std::vector<Shrunk> shrunkSequences()
         {"a top-up of 50 credited 1e12 to the card", {2, false, {slipOf(SlipMode::TopUp, 0)}}},
         {"a back-office sale line of quantity -2 was written", {2, false, {slipOf(SlipMode::SaleLine, 0)}}},
         {"a receipt line at -5.00 was written", {2, false, {slipOf(SlipMode::ReceiptLine, 0)}}},
+        {"a purchase order line at -5.00 was written", {2, false, {slipOf(SlipMode::OrderLine, 0)}}},
+        {"修改均价 set a cost of 1e12", {2, false, {slipOf(SlipMode::AverageCost, 0)}}},
+        {"an expense of 1e12 was saved", {2, false, {slipOf(SlipMode::FinanceAmount, 0)}}},
+        {"an invoice of 1e12 was saved", {2, false, {slipOf(SlipMode::FinanceAmount, 1)}}},
+        {"a fixed asset was added at 1e12", {2, false, {slipOf(SlipMode::FinanceAmount, 2)}}},
     };
 }
 
