@@ -1,6 +1,7 @@
 #include "finance/fprules.h"
 #include "finance/fyjsrrules.h"
 #include "finance/gdzcrules.h"
+#include "masterdata/goodsrules.h"
 #include "purchase/cgplanrules.h"
 #include "stock/kctoolsrules.h"
 #include "stock/qcjzrules.h"
@@ -183,6 +184,27 @@ void Counter::slip(const Step& s)
                 what = "a fixed asset added at 1e12";
                 refusal = moveFixedAssets(true, amount, QStringLiteral("经办人"), {}).message;
             }
+            break;
+        }
+        case SlipMode::GoodsPrice: {
+            // A new goods in the sequence goods' class, its purchase, retail or level price typed past any.
+            static const double prices[] = {1e12, std::nan(""), 1e12};
+            what = "a new goods priced " + std::to_string(prices[i]);
+            GoodsInput in;
+            QSqlQuery& q = openSelect(QStringLiteral("select gc_cid, gc_sn from jxc_goods where g_sn=?"), {m_e.goods[g]});
+            if (!q.next())
+                throw Stuck("no goods " + m_e.goods[g].toStdString());
+            in.gcCid = q.value(0).toInt();
+            in.gcSn = q.value(1).toString();
+            q.finish();
+            in.className = QStringLiteral("默认类别");
+            // A code is typed; the class's next free one is drawn in its place.
+            in.sn = QStringLiteral("7%1").arg(m_steps, 7, 10, QLatin1Char('0'));
+            in.name = QStringLiteral("错价药品%1").arg(m_steps);
+            in.dw = QStringLiteral("盒");
+            in.zczrq = in.pzwhrq = in.gmprq = QDate(2030, 1, 31);
+            (i == 0 ? in.jj : i == 1 ? in.lsj : in.sj3) = prices[i];
+            refusal = addGoods(in, true, nullptr);
             break;
         }
         }
