@@ -15,6 +15,7 @@
 #include "core/db/datamodule.h"
 #include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
+#include "core/db/figures.h"
 #include "core/rounding.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
@@ -376,16 +377,17 @@ QString goodsPriceRefusal(const GoodsInput& in)
         {"预设进价", in.jj},    {"预设售价", in.sj},    {"一级批发价", in.sj1}, {"二级批发价", in.sj2},
         {"三级批发价", in.sj3}, {"四级批发价", in.sj4}, {"五级批发价", in.sj5}, {"零售价", in.lsj},
     };
+    // A price below a cent's millionth is stored as 0 and taken as such.
     for (const auto& [field, value] : prices) {
-        if (roundStored(value) < 0)
-            return QString::fromUtf8(field) + QStringLiteral("不能为负数！");
+        if (const QString refused = typedFigureRefusal(QString::fromUtf8(field), roundStored(value), true); !refused.isEmpty())
+            return refused;
     }
     // Kinds 2 and 3 are percentages of the sales amount or of the profit.
     const bool ratio = in.tclb == 2 || in.tclb == 3;
     if (ratio && roundStored(in.tc) > 100)
         return QStringLiteral("提成比例不能大于100%！");
-    if (in.tclb != 0 && roundStored(in.tc) < 0)
-        return ratio ? QStringLiteral("提成比例不能为负数！") : QStringLiteral("提成金额不能为负数！");
+    if (in.tclb != 0)
+        return typedFigureRefusal(ratio ? QStringLiteral("提成比例") : QStringLiteral("提成金额"), roundStored(in.tc), true);
     return {};
 }
 
