@@ -654,6 +654,7 @@ std::vector<Shrunk> shrunkSequences()
         {"an expense of 1e12 was saved", {2, false, {slipOf(SlipMode::FinanceAmount, 0)}}},
         {"an invoice of 1e12 was saved", {2, false, {slipOf(SlipMode::FinanceAmount, 1)}}},
         {"a fixed asset was added at 1e12", {2, false, {slipOf(SlipMode::FinanceAmount, 2)}}},
+        {"a goods was added at a purchase price of 1e12", {2, false, {slipOf(SlipMode::GoodsPrice, 0)}}},
     };
 }
 
