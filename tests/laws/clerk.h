@@ -74,9 +74,10 @@ enum class NewcomerMode { Ahead30s, Ahead10min, Behind30s, Behind10min, Paused }
 enum class RestartMode { Lines, AfterTicket, MidReturn };
 // Where the slip is typed: a till line's quantity, an opening stock's quantity or cost, a top-up, a
 // back-office sale line's quantity or price, a receipt line's, a purchase order line's, a stock
-// average cost set by hand, a finance entry's amount (费用, 开票, 固定资产), a new goods' price.
+// average cost set by hand, a finance entry's amount (费用, 开票, 固定资产), a new goods' price, a
+// transfer's or a split's line price.
 enum class SlipMode { TillQuantity, OpeningQuantity, OpeningCost, TopUp, SaleLine, ReceiptLine, OrderLine, AverageCost, FinanceAmount,
-                      GoodsPrice };
+                      GoodsPrice, StockLinePrice };
 
 struct Step {
     StepKind kind = StepKind::Ticket;

@@ -3,6 +3,9 @@
 #include "finance/gdzcrules.h"
 #include "masterdata/goodsrules.h"
 #include "purchase/cgplanrules.h"
+#include "core/db/dataclear.h"
+#include "stock/cfkbrules.h"
+#include "stock/kcdbrules.h"
 #include "stock/kctoolsrules.h"
 #include "stock/qcjzrules.h"
 #include "tests/laws/counterkit.h"
@@ -205,6 +208,41 @@ void Counter::slip(const Step& s)
             in.zczrq = in.pzwhrq = in.gmprq = QDate(2030, 1, 31);
             (i == 0 ? in.jj : i == 1 ? in.lsj : in.sj3) = prices[i];
             refusal = addGoods(in, true, nullptr);
+            break;
+        }
+        case SlipMode::StockLinePrice: {
+            // The transfer's and the split's line editors let the clerk type the line's price: below
+            // nothing, or past any once the line is in the basket.
+            try {
+                if (i == 1) {
+                    what = "a split line at -5.00";
+                    const CfkbLine l{m_e.goods[(g + 1) % int(m_e.goods.size())], kWarehouse, -5, 1, {}, {}, {}, {}};
+                    if (refusal = cfkbLineRefusal(cfKind(), l.sl, 0); refusal.isEmpty())
+                        addCfkbBasketRow(cfKind(), l);
+                } else {
+                    what = i == 0 ? "a transfer line at -5.00" : "a transfer line changed to 1e12 a box";
+                    TransferLine l;
+                    l.gSn = m_e.goods[g];
+                    l.sl = 1;
+                    l.dwName = QStringLiteral("盒");
+                    l.dj = i == 0 ? -5 : 5;
+                    l.sj = kPrices[g];
+                    if (refusal = transferLineCheck(l.sl, l.factor, 1e6).refusal; refusal.isEmpty())
+                        addTransferBasketRow(l);
+                    if (i == 2 && refusal.isEmpty()) {
+                        l.dj = 1e12;
+                        updateTransferBasketRow(qint64(value(QStringLiteral("select max(id) from jxc_tempspxf2"))), l);
+                    }
+                }
+            } catch (const DbError& e) {
+                refusal = e.message();
+            }
+            const bool staged = value(QStringLiteral("select count(*) from jxc_tempspxf where ts_dj<0 or ts_dj>=1e9")) > 0
+                                || value(QStringLiteral("select count(*) from jxc_tempspxf2 where ts_dj<0 or ts_dj>=1e9")) > 0;
+            clearTempSpxf();
+            // Taken is what reached the basket; a slip refused there leaves nothing behind.
+            if (refusal.isEmpty() && !staged)
+                refusal = QStringLiteral("(not staged)");
             break;
         }
         }
