@@ -7,6 +7,8 @@
 #include "stock/cfkbrules.h"
 #include "stock/kcdbrules.h"
 #include "stock/kctoolsrules.h"
+#include "stock/kcpdrules.h"
+#include "platform/excel.h"
 #include "stock/qcjzrules.h"
 #include "tests/laws/counterkit.h"
 
@@ -243,6 +245,40 @@ void Counter::slip(const Step& s)
             // Taken is what reached the basket; a slip refused there leaves nothing behind.
             if (refusal.isEmpty() && !staged)
                 refusal = QStringLiteral("(not staged)");
+            break;
+        }
+        case SlipMode::StocktakeCount: {
+            // A count past any stock: in the sheet the stocktake imports, or typed over a batch taken at its book.
+            what = i < 2 ? "a stocktake sheet counting " + std::string(i == 0 ? "1e12" : "2e9") : std::string("a count of 1e12 typed");
+            try {
+                if (i < 2) {
+                    ExcelSheet sheet;
+                    sheet.rows.append(QVariantList{QString::fromLatin1(i == 0 ? "1e12" : "2e9"), m_e.goods[g]});
+                    stageStocktakeSheet(sheet, kWarehouse);
+                    const QString n = importStocktakeRows(docOpeningNumber(stocktakeKind()), m_today);
+                    if (value(QStringLiteral("select count(*) from jxc_kcpdsp where gl_djh=? and pd_sl>=1e9"), {n}) == 0)
+                        refusal = QStringLiteral("(not imported)");
+                    docDiscardEntry(stocktakeKind(), n);
+                } else {
+                    QSqlQuery& b = openSelect(QStringLiteral("select coalesce(t_ph,''), coalesce(t_yxq,'') from jxc_tkc where g_sn=? and ck_sn=? "
+                                                             "order by id limit 1"),
+                                              {m_e.goods[g], kWarehouse});
+                    const bool found = b.next();
+                    const QString ph = found ? b.value(0).toString() : QString(), yxq = found ? b.value(1).toString() : QString();
+                    b.finish();
+                    if (!found)
+                        throw Stuck("no batch of goods " + m_e.goods[g].toStdString());
+                    quickTakeStocktake(m_e.goods[g], kWarehouse, ph, yxq);
+                    const qint64 row = qint64(value(QStringLiteral("select max(id) from jxc_tempspxf")));
+                    if (refusal = stocktakeCountRefusal(1e12); refusal.isEmpty() && row > 0)
+                        updateStocktakeBasketRow(row, 1e12);
+                    if (refusal.isEmpty() && value(QStringLiteral("select count(*) from jxc_tempspxf where ts_sl>=1e9")) == 0)
+                        refusal = QStringLiteral("(not staged)");
+                }
+            } catch (const DbError& e) {
+                refusal = e.message();
+            }
+            clearTempSpxf();
             break;
         }
         }

@@ -130,7 +130,8 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
         case StepKind::Slip:
             s.slip = *rc::gen::element(SlipMode::TillQuantity, SlipMode::OpeningQuantity, SlipMode::OpeningCost, SlipMode::TopUp,
                                        SlipMode::SaleLine, SlipMode::ReceiptLine, SlipMode::OrderLine, SlipMode::AverageCost,
-                                       SlipMode::FinanceAmount, SlipMode::GoodsPrice, SlipMode::StockLinePrice);
+                                       SlipMode::FinanceAmount, SlipMode::GoodsPrice, SlipMode::StockLinePrice,
+                                       SlipMode::StocktakeCount);
             s.percent = *rc::gen::inRange(0, 3);
             break;
         case StepKind::Notice:
