@@ -659,6 +659,8 @@ std::vector<Shrunk> shrunkSequences()
         {"a transfer line at -5.00 was put in the basket", {2, false, {slipOf(SlipMode::StockLinePrice, 0)}}},
         {"a transfer basket line was changed to 1e12 a box", {2, false, {slipOf(SlipMode::StockLinePrice, 2)}}},
         {"a split line at -5.00 was put in the basket", {2, false, {slipOf(SlipMode::StockLinePrice, 1)}}},
+        {"a stocktake sheet counting 1e12 was imported", {2, false, {slipOf(SlipMode::StocktakeCount, 0)}}},
+        {"a stocktake count of 1e12 was typed into the basket", {2, false, {slipOf(SlipMode::StocktakeCount, 2)}}},
     };
 }
 
