@@ -192,8 +192,22 @@ void Counter::slip(const Step& s)
             break;
         }
         case SlipMode::GoodsPrice: {
-            // A new goods in the sequence goods' class, its purchase, retail or level price typed past any.
-            static const double prices[] = {1e12, std::nan(""), 1e12};
+            // A new goods in the sequence goods' class, its purchase or retail price typed past any, or
+            // a goods' extra unit at a purchase price below nothing.
+            if (i == 2) {
+                what = "a unit of ten boxes at -5.00";
+                GoodsUnitInput u;
+                u.dw = QStringLiteral("错价箱");
+                u.zhxs = 10;
+                u.jj = -5;
+                u.sj = u.lsj = 80;
+                GoodsExtraContext ctx;
+                ctx.goodsSn = m_e.goods[g];
+                ctx.baseUnit = QStringLiteral("盒");
+                refusal = saveGoodsUnit(GoodsExtraMode::StoredAdd, ctx, u);
+                break;
+            }
+            static const double prices[] = {1e12, std::nan("")};
             what = "a new goods priced " + std::to_string(prices[i]);
             GoodsInput in;
             QSqlQuery& q = openSelect(QStringLiteral("select gc_cid, gc_sn from jxc_goods where g_sn=?"), {m_e.goods[g]});
@@ -208,7 +222,7 @@ void Counter::slip(const Step& s)
             in.name = QStringLiteral("错价药品%1").arg(m_steps);
             in.dw = QStringLiteral("盒");
             in.zczrq = in.pzwhrq = in.gmprq = QDate(2030, 1, 31);
-            (i == 0 ? in.jj : i == 1 ? in.lsj : in.sj3) = prices[i];
+            (i == 0 ? in.jj : in.lsj) = prices[i];
             refusal = addGoods(in, true, nullptr);
             break;
         }
