@@ -656,6 +656,7 @@ std::vector<Shrunk> shrunkSequences()
         {"an invoice of 1e12 was saved", {2, false, {slipOf(SlipMode::FinanceAmount, 1)}}},
         {"a fixed asset was added at 1e12", {2, false, {slipOf(SlipMode::FinanceAmount, 2)}}},
         {"a goods was added at a purchase price of 1e12", {2, false, {slipOf(SlipMode::GoodsPrice, 0)}}},
+        {"a goods' unit of ten boxes was added at -5.00", {2, false, {slipOf(SlipMode::GoodsPrice, 2)}}},
         {"a transfer line at -5.00 was put in the basket", {2, false, {slipOf(SlipMode::StockLinePrice, 0)}}},
         {"a transfer basket line was changed to 1e12 a box", {2, false, {slipOf(SlipMode::StockLinePrice, 2)}}},
         {"a split line at -5.00 was put in the basket", {2, false, {slipOf(SlipMode::StockLinePrice, 1)}}},
