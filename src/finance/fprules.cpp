@@ -6,6 +6,7 @@
 
 #include "core/comm.h"
 #include "core/db/dcomm.h"
+#include "core/db/figures.h"
 #include "core/ledger/ledgers.h"
 #include "core/ledger/posting.h"
 #include "core/ledger/settledyear.h"
@@ -60,6 +61,9 @@ FinanceOutcome saveFpEntry(const FpEntry& e)
     const FpSide& side = fpSide(e.type);
     if (std::fabs(e.amount) < 0.005)
         return refused(QStringLiteral("开票金额不能为0！"));
+    // A negative invoice is a figure the books keep; one no money column holds is none.
+    if (const QString r = unfitFiguresRefusal({e.amount}); !r.isEmpty())
+        return refused(r);
     if (e.uSn.isEmpty())
         return refused(QStringLiteral("经办人不能为空！"));
     const QString no = e.invoiceNo.trimmed(), note = e.note.trimmed();

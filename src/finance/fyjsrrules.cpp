@@ -5,6 +5,7 @@
 
 #include "core/comm.h"
 #include "core/db/dcomm.h"
+#include "core/db/figures.h"
 #include "core/ledger/settledyear.h"
 #include "core/rounding.h"
 #include "core/sysvars.h"
@@ -59,6 +60,9 @@ FinanceOutcome saveFyjsr(const FyjsrEntry& e)
 {
     if (std::fabs(e.amount) < 0.005)
         return refused(QStringLiteral("金额必须填写！"));
+    // A negative amount is taken as typed; one no money column holds is refused.
+    if (const QString r = unfitFiguresRefusal({e.amount}); !r.isEmpty())
+        return refused(r);
     if (e.type.isEmpty())
         return refused(e.income ? QStringLiteral("请选择收入类型！") : QStringLiteral("请选择费用类型！"));
     if (e.uSn.isEmpty())

@@ -6,6 +6,7 @@
 
 #include "core/comm.h"
 #include "core/db/dcomm.h"
+#include "core/db/figures.h"
 #include "core/rounding.h"
 
 namespace {
@@ -18,6 +19,8 @@ QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-d
 
 FinanceOutcome openFixedAssets(double amount)
 {
+    if (const QString r = unfitFiguresRefusal({amount}); !r.isEmpty())
+        return refused(r);
     const double je = roundStored(amount);
     return financeTransaction([&]() -> FinanceOutcome {
         execSql(QStringLiteral("update jxc_gdzc set zc_qcje=?, zc_ljje=?"), {je, je});
@@ -33,6 +36,9 @@ FinanceOutcome moveFixedAssets(bool addition, double amount, const QString& uNam
 {
     if (std::fabs(amount) < 0.005)
         return refused(QStringLiteral("金额必须填写！"));
+    // Either sign moves the total as typed; a figure no money column holds is refused.
+    if (const QString r = unfitFiguresRefusal({amount}); !r.isEmpty())
+        return refused(r);
     if (uName.isEmpty())
         return refused(QStringLiteral("请选择经办人！"));
     const QString note = filterStr(typedNote.trimmed());

@@ -15,6 +15,7 @@
 #include "core/db/datamodule.h"
 #include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
+#include "core/db/figures.h"
 #include "core/rounding.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
@@ -370,22 +371,35 @@ QString barcodeFromCode(const QString& code, const QString& node)
 
 QString goodsInputRefusal(const GoodsInput& in, bool codeLast) { return recordRefusal(in, codeLast); }
 
-QString goodsPriceRefusal(const GoodsInput& in)
+namespace {
+
+// The goods' and its units' prices, named as the dialogs name them.
+QString pricesRefusal(double jj, double sj, double sj1, double sj2, double sj3, double sj4, double sj5, double lsj)
 {
     const std::pair<const char*, double> prices[] = {
-        {"预设进价", in.jj},    {"预设售价", in.sj},    {"一级批发价", in.sj1}, {"二级批发价", in.sj2},
-        {"三级批发价", in.sj3}, {"四级批发价", in.sj4}, {"五级批发价", in.sj5}, {"零售价", in.lsj},
+        {"预设进价", jj},    {"预设售价", sj},    {"一级批发价", sj1}, {"二级批发价", sj2},
+        {"三级批发价", sj3}, {"四级批发价", sj4}, {"五级批发价", sj5}, {"零售价", lsj},
     };
+    // A price below a cent's millionth is stored as 0 and taken as such.
     for (const auto& [field, value] : prices) {
-        if (roundStored(value) < 0)
-            return QString::fromUtf8(field) + QStringLiteral("不能为负数！");
+        if (const QString refused = typedFigureRefusal(QString::fromUtf8(field), roundStored(value), true); !refused.isEmpty())
+            return refused;
     }
+    return {};
+}
+
+}  // namespace
+
+QString goodsPriceRefusal(const GoodsInput& in)
+{
+    if (const QString refused = pricesRefusal(in.jj, in.sj, in.sj1, in.sj2, in.sj3, in.sj4, in.sj5, in.lsj); !refused.isEmpty())
+        return refused;
     // Kinds 2 and 3 are percentages of the sales amount or of the profit.
     const bool ratio = in.tclb == 2 || in.tclb == 3;
     if (ratio && roundStored(in.tc) > 100)
         return QStringLiteral("提成比例不能大于100%！");
-    if (in.tclb != 0 && roundStored(in.tc) < 0)
-        return ratio ? QStringLiteral("提成比例不能为负数！") : QStringLiteral("提成金额不能为负数！");
+    if (in.tclb != 0)
+        return typedFigureRefusal(ratio ? QStringLiteral("提成比例") : QStringLiteral("提成金额"), roundStored(in.tc), true);
     return {};
 }
 
@@ -518,8 +532,12 @@ QString saveGoodsUnit(GoodsExtraMode mode, const GoodsExtraContext& ctx, const G
     const QString unit = in.dw.trimmed();
     if (unit.isEmpty() || unit == QStringLiteral("增加新单位..."))
         return QStringLiteral("商品单位必须填写！");
-    if (in.zhxs <= 0)
+    if (!(in.zhxs > 0))
         return QStringLiteral("转换系数必须大于0！");
+    if (const QString refused = typedFigureRefusal(QStringLiteral("转换系数"), in.zhxs, false); !refused.isEmpty())
+        return refused;
+    if (const QString refused = pricesRefusal(in.jj, in.sj, in.sj1, in.sj2, in.sj3, in.sj4, in.sj5, in.lsj); !refused.isEmpty())
+        return refused;
     const QString b = barcodeForm(in.sptm);
     const QString own = barcodeForm(ctx.ownBarcode);
     const QString base = ctx.baseUnit.trimmed();

@@ -104,8 +104,9 @@ QString barcodeFromCode(const QString& code, const QString& node);
 // The checks both goods dialogs make before anything is written (required fields, then prices);
 // codeLast puts the code check after the unit's, as the modify dialog does.
 QString goodsInputRefusal(const GoodsInput& in, bool codeLast);
-// A negative preset purchase price, preset sale price, price level or retail price, or a
-// commission ratio over 100 %, refused with the field's name; empty when the prices are sound.
+// A preset purchase price, preset sale price, price level, retail price or commission that is no
+// number, negative or past the figures' limit, or a commission ratio over 100 %, refused with the
+// field's name; empty when the prices are sound.
 QString goodsPriceRefusal(const GoodsInput& in);
 // The name of another goods than gSn (empty for a new goods) that already answers to the barcode,
 // as its own, a unit's or an extra barcode; empty when none does.

@@ -10,6 +10,7 @@
 #include "core/ui/password.h"
 #include "core/comm.h"
 #include "core/db/dcomm.h"
+#include "core/db/figures.h"
 #include "core/rounding.h"
 #include "core/db/schema/schema.h"
 #include "platform/dberror.h"
@@ -338,20 +339,30 @@ QString ImportRun::importGoods(int row)
     auto text = [&](const char* column, const QString& value) {
         values.insert(QLatin1String(column), fit(QStringLiteral("jxc_goods"), QLatin1String(column), value));
     };
-    // Prices, stock limit and shelf life: an empty cell is 0, anything else must read as a number.
+    // Prices, stock limit and shelf life: an empty cell is 0, anything else must read as a number
+    // of 0 or more that a figure column holds.
     QString refusal;
     auto number = [&](const char* column) -> double {
         const QVariant raw = rawCell(row, QLatin1String(column));
-        if (raw.typeId() == QMetaType::Double)
-            return raw.toDouble();
-        const QString t = ExcelSheet::cellText(raw).trimmed();
-        if (t.isEmpty())
-            return 0;
-        bool ok = false;
-        const double v = t.toDouble(&ok);
-        if (!ok && refusal.isEmpty())
-            refusal = QStringLiteral("导入失败,") + mapped(QLatin1String(column)) + QStringLiteral("必须是数字!");
-        return ok ? v : 0;
+        bool ok = true;
+        double v = 0;
+        if (raw.typeId() == QMetaType::Double) {
+            v = raw.toDouble();
+        } else if (const QString t = ExcelSheet::cellText(raw).trimmed(); !t.isEmpty()) {
+            v = t.toDouble(&ok);
+        }
+        QString fault;
+        if (!ok || !std::isfinite(v))
+            fault = QStringLiteral("必须是数字!");
+        else if (roundStored(v) < 0)
+            fault = QStringLiteral("不能为负数!");
+        else if (!figureFits(v))
+            fault = QStringLiteral("必须小于") + QString::number(qint64(kFigureLimit)) + QStringLiteral("!");
+        if (fault.isEmpty())
+            return v;
+        if (refusal.isEmpty())
+            refusal = QStringLiteral("导入失败,") + mapped(QLatin1String(column)) + fault;
+        return 0;
     };
 
     text("g_name", name);

@@ -150,13 +150,21 @@ QString addScannedPlanLine(const PlanFamily& f, const QString& shown, const QStr
     });
 }
 
-QString planLineRefusal(const PlanLineValues& v)
+QString planLineRefusal(const PlanLineValues& v) { return lineCalcRefusal(v.calc); }
+
+namespace {
+
+void refusePlanLine(const PlanLineValues& v)
 {
-    return v.calc.q <= 0 ? QStringLiteral("数量不能为0或负数！") : QString();
+    if (const QString refused = planLineRefusal(v); !refused.isEmpty())
+        throw DbError(refused);
 }
+
+}  // namespace
 
 void writePlanLine(const PlanFamily& f, qint64 id, const QString& gSn, const PlanLineValues& v, const QString& pendingNumber)
 {
+    refusePlanLine(v);
     const LineCalc& c = v.calc;
     const double factor = factorOf(gSn, v.unit);
     const DocKind& k = f.kind();
@@ -176,6 +184,7 @@ void writePlanLine(const PlanFamily& f, qint64 id, const QString& gSn, const Pla
 
 void writePlanBasketRow(qint64 id, const QString& gSn, const PlanLineValues& v)
 {
+    refusePlanLine(v);
     const LineCalc& c = v.calc;
     const double factor = factorOf(gSn, v.unit);
     const QVariantList values{roundStored(c.p), roundStored(c.q), roundStored(c.amount()), roundStored(c.t), roundStored(c.pt),

@@ -52,7 +52,8 @@ struct PlanLineValues {
     LineCalc calc;
 };
 
-// "数量不能为0或负数！" for a quantity of zero or less; empty otherwise.
+// Why the line's figures cannot be written: those of every purchase line (lineCalcRefusal).
+// Empty when they can; the line and basket writers refuse the same.
 QString planLineRefusal(const PlanLineValues& v);
 
 // Writes the figures into a line of the entry (pendingNumber empty) or of a pending document, whose

@@ -303,17 +303,24 @@ QString quantityRefusal(double quantity)
     return quantity < 5e-7 ? QStringLiteral("数量不能为0或负数！") : QString();
 }
 
-QString lineRefusal(const QString& gSn, const LineValues& v)
+QString lineCalcRefusal(const LineCalc& c)
 {
-    if (const QString refused = quantityRefusal(v.calc.q); !refused.isEmpty())
+    if (const QString refused = quantityRefusal(c.q); !refused.isEmpty())
         return refused;
-    // A negative price books the goods received as money the supplier owes the shop.
-    for (const QString& refused : {typedFigureRefusal(QStringLiteral("数量"), v.calc.q, false), typedFigureRefusal(QStringLiteral("单价"), v.calc.p, true),
-                                   typedFigureRefusal(QStringLiteral("含税单价"), v.calc.pt, true)})
+    // A negative price books the goods bought as money the supplier owes the shop.
+    for (const QString& refused : {typedFigureRefusal(QStringLiteral("数量"), c.q, false), typedFigureRefusal(QStringLiteral("单价"), c.p, true),
+                                   typedFigureRefusal(QStringLiteral("含税单价"), c.pt, true)})
         if (!refused.isEmpty())
             return refused;
-    if (!figureFits(v.calc.q * v.calc.pt) || !figureFits(v.calc.q * v.calc.p))
+    if (!figureFits(c.q * c.pt) || !figureFits(c.q * c.p))
         return QStringLiteral("金额必须小于") + QString::number(qint64(kFigureLimit)) + QStringLiteral("！");
+    return {};
+}
+
+QString lineRefusal(const QString& gSn, const LineValues& v)
+{
+    if (const QString refused = lineCalcRefusal(v.calc); !refused.isEmpty())
+        return refused;
     const QString batch = filterStr(v.ph.trimmed());
     if (batch.isEmpty())
         return {};

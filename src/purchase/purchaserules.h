@@ -135,6 +135,11 @@ QString storedExpiry(const LineValues& v);
 // moves nothing. Asked by the line checks and by the line and basket writers.
 QString quantityRefusal(double quantity);
 
+// Why a purchase line's figures (a receipt's, a plan's, an order's) cannot be written: a quantity
+// or price that is no number, below 0 (a quantity at 0 too) or past the figures' limit, or an
+// amount past it. Empty when they can.
+QString lineCalcRefusal(const LineCalc& c);
+
 // Why the values cannot be written, in the operator's words; empty when they can. A quantity or
 // price that is no number, below 0 or past the figures' limit, or an amount past it, is refused.
 // A batch known in the batch stock of any warehouse must keep its expiry.

@@ -7,6 +7,7 @@
 #include "core/db/dataclear.h"
 #include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
+#include "core/db/figures.h"
 #include "core/doc/approval.h"
 #include "core/doc/dockinds.h"
 #include "core/ledger/poststock.h"
@@ -64,11 +65,22 @@ QString bsbyLineRefusal(double sl)
 {
     if (!(sl > 0))
         return QStringLiteral("数量不能为0或负数，重新输入！");
-    return {};
+    return typedFigureRefusal(QStringLiteral("数量"), sl, false);
 }
+
+namespace {
+
+void refuseBsbyLine(const BsbyLine& l)
+{
+    if (const QString refused = bsbyLineRefusal(l.sl); !refused.isEmpty())
+        throw DbError(refused);
+}
+
+}  // namespace
 
 void addBsbyBasketRow(const BsbyLine& l)
 {
+    refuseBsbyLine(l);
     insertRow(QStringLiteral("jxc_tempspxf"), basketRow({{"g_sn", l.gSn}, {"ts_dj", 0}, {"ts_sl", l.sl}, {"ts_zje", 0}, {"ts_dzl", 0},
                                                {"ts_note", note(l.note)}, {"t_yxq", s(l.yxq)},
                                                {"t_ph", s(l.ph)}, {"t_mjph", s(l.mjph)}, {"t_scrq", s(l.scrq)}}));
@@ -76,12 +88,14 @@ void addBsbyBasketRow(const BsbyLine& l)
 
 void updateBsbyBasketRow(qint64 id, const BsbyLine& l)
 {
+    refuseBsbyLine(l);
     execSql(QStringLiteral("update jxc_tempspxf set ts_sl=?, ts_note=?, t_yxq=?, t_ph=?, t_mjph=?, t_scrq=? where id=? and ") + basketRows(),
             QVariantList{l.sl, note(l.note), s(l.yxq), s(l.ph), s(l.mjph), s(l.scrq), id} + basketOwner());
 }
 
 void updateBsbyLine(const DocKind& kind, qint64 id, const BsbyLine& l, const QString& pendingNumber)
 {
+    refuseBsbyLine(l);
     docWriteLine(kind, id, pendingNumber,
                  QStringLiteral("%1=?, %2=round(coalesce(%3,0)*?,6), %4=?, t_yxq=?, t_scrq=?, t_ph=?, t_mjph=?")
                      .arg(col(kind, "sl"), col(kind, "zje"), col(kind, "dj"), col(kind, "note")),

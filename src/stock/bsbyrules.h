@@ -41,7 +41,8 @@ struct BsbyLine {
     QString ph, mjph, scrq, yxq;
 };
 
-// "数量不能为0或负数，重新输入！" for a quantity not above zero, else empty.
+// "数量不能为0或负数，重新输入！" for a quantity not above zero or no number, "数量必须小于…" past the
+// figures' limit, else empty. The basket's and the lines' writers refuse the same.
 QString bsbyLineRefusal(double sl);
 
 void addBsbyBasketRow(const BsbyLine& line);

@@ -198,6 +198,10 @@ CfkbLine CfkbLineEditor::line() const
 bool CfkbLineEditor::btnOkClick()
 {
     const CfkbLine l = line();
+    if (const QString refusal = cfkbLineFiguresRefusal(l); !refusal.isEmpty()) {
+        Prompt::info(refusal, Prompt::kSystemTitle, this);
+        return false;
+    }
     if (const QString refusal = cfkbLineRefusal(kind(), l.sl, m_batchStock); !refusal.isEmpty()) {
         Prompt::info(refusal, Prompt::kSystemTitle, this);
         return false;

@@ -8,6 +8,7 @@
 #include "core/db/dataclear.h"
 #include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
+#include "core/doc/linefigures.h"
 #include "core/doc/approval.h"
 #include "core/ledger/poststock.h"
 #include "core/ledger/stockbatch.h"
@@ -160,7 +161,7 @@ QString cfkbAddRefusal(const DocKind& kind, const CfkbHeader& h)
         return split ? QStringLiteral("请选择被拆分商品！") : QStringLiteral("请选择捆绑成的商品！");
     if (!(h.sl > 0))
         return split ? QStringLiteral("被拆分商品数量必须大于0！") : QStringLiteral("捆绑成的商品数量必须大于0！");
-    return {};
+    return typedFigureRefusal(split ? QStringLiteral("被拆分商品数量") : QStringLiteral("捆绑成的商品数量"), h.sl, false);
 }
 
 QString cfkbNextRefusal(const DocKind& kind, const CfkbHeader& h)
@@ -172,6 +173,8 @@ QString cfkbNextRefusal(const DocKind& kind, const CfkbHeader& h)
         return split ? QStringLiteral("被拆分商品不存在，请选择被拆分商品！") : QStringLiteral("捆绑成的商品不存在，请选择捆绑成的商品！");
     if (!(h.sl > 0))
         return split ? QStringLiteral("拆分数量必须大于0！") : QStringLiteral("捆绑数量必须大于0！");
+    if (const QString r = typedFigureRefusal(split ? QStringLiteral("拆分数量") : QStringLiteral("捆绑数量"), h.sl, false); !r.isEmpty())
+        return r;
     // The chosen batch in the header's warehouse, whatever the panel shows or the goods hold elsewhere.
     if (split && roundStored(h.sl) > roundStored(getTkcsl(h.gSn, h.ckSn, h.ph, h.yxq)))
         return QStringLiteral("拆分数量不允许大于库存数量！");
@@ -241,6 +244,9 @@ void rebuildCfkbWorkRows(const DocKind& kind, const QString& number, const CfkbH
 QString saveCfkb(const DocKind& kind, const QString& shown, const EntryFigures& seen, const CfkbHeader& h)
 {
     const bool split = isSplit(kind);
+    // The header's quantity is the clerk's, typed on the first page: a figure no clerk means is no document.
+    if (const QString r = typedFigureRefusal(split ? QStringLiteral("拆分数量") : QStringLiteral("捆绑数量"), h.sl, false); !r.isEmpty())
+        throw DbError(r);
     const auto writeHeader = [&](const QString& djh) {
         // A split's batch was taken from stock as stored; a bundle's is typed.
         const QString ph = split ? s(h.ph) : typedBatch(h.ph);
@@ -257,6 +263,23 @@ QString saveCfkb(const DocKind& kind, const QString& shown, const EntryFigures& 
         approve = [&kind](const QString& djh) { approveOnSaving(kind, djh); };
     return docSave(kind, shown, h.date, seen, writeHeader, approve);
 }
+
+QString cfkbLineFiguresRefusal(const CfkbLine& l)
+{
+    static const LineFigureWords words{QStringLiteral("数量不能为0或负数！"), QStringLiteral("单价不能为负数！"),
+                                        QStringLiteral("数量不能为0或负数！")};
+    return lineFiguresRefusal(l.sl, {l.dj}, words);
+}
+
+namespace {
+
+void refuseCfkbLine(const CfkbLine& l)
+{
+    if (const QString refused = cfkbLineFiguresRefusal(l); !refused.isEmpty())
+        throw DbError(refused);
+}
+
+}  // namespace
 
 QString cfkbLineRefusal(const DocKind& kind, double sl, double stock)
 {
@@ -307,6 +330,7 @@ CfkbLine proposeCfkbLine(const DocKind& kind, const QString& gSn, const QString&
 
 void addCfkbBasketRow(const DocKind& kind, const CfkbLine& l)
 {
+    refuseCfkbLine(l);
     const bool split = isSplit(kind);
     const QString ph = split ? typedBatch(l.ph) : s(l.ph);
     const QString mjph = split ? typedBatch(l.mjph) : s(l.mjph);
@@ -318,6 +342,7 @@ void addCfkbBasketRow(const DocKind& kind, const CfkbLine& l)
 
 void updateCfkbBasketRow(const DocKind& kind, qint64 id, const CfkbLine& l)
 {
+    refuseCfkbLine(l);
     const bool split = isSplit(kind);
     const QString ph = split ? typedBatch(l.ph) : s(l.ph);
     execSql(QStringLiteral("update jxc_tempspxf set ts_dj=?, ts_sl=?, ts_zje=?, ghs_sn=?, t_ph=?, t_mjph=?, t_scrq=?, t_yxq=? "
@@ -385,6 +410,7 @@ QString confirmCfkbBasket(const DocKind& kind, const QString& shown, const QStri
 
 void updateCfkbLine(const DocKind& kind, qint64 id, const CfkbLine& l, const QString& pendingNumber)
 {
+    refuseCfkbLine(l);
     const bool split = isSplit(kind);
     const QString ph = split ? typedBatch(l.ph) : s(l.ph);
     docWriteLine(kind, id, pendingNumber,

@@ -72,6 +72,10 @@ struct CfkbLine {
 
 // The editor's checks: a quantity above 0; a bundle component no more than its batch holds.
 QString cfkbLineRefusal(const DocKind& kind, double sl, double stock);
+// Why a line cannot carry its figures: a quantity that is no number, 0 or below, a price below 0
+// or no number, or a quantity, price or amount past the figures' limit. Empty when it may; the
+// line and basket writers refuse the same.
+QString cfkbLineFiguresRefusal(const CfkbLine& l);
 // What the split editor proposes for a new result line: the quantity of the split (quantity ×
 // factor) at the source's g_pjjj ÷ factor (the price by csCgdj when the factor is 0); the bundle
 // editor: quantity 1 at the component's cost in the warehouse, else its g_pjjj, with its newest

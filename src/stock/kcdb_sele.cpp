@@ -205,6 +205,10 @@ TransferLine TF_Kcdb_Sele::line() const
 bool TF_Kcdb_Sele::btnOkClick()
 {
     const TransferLine l = line();
+    if (const QString refused = transferLineRefusal(l); !refused.isEmpty()) {
+        Prompt::info(refused, Prompt::kSystemTitle, this);
+        return false;
+    }
     const LineCheck check = transferLineCheck(l.sl, l.factor, gkc1->property("stock").toDouble());
     if (!check.refusal.isEmpty()) {
         Prompt::info(check.refusal, Prompt::kSystemTitle, this);

@@ -9,6 +9,7 @@
 #include "core/db/dataclear.h"
 #include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
+#include "core/doc/linefigures.h"
 #include "core/ledger/kcjs.h"
 #include "core/ledger/poststock.h"
 #include "core/rights.h"
@@ -195,7 +196,20 @@ LineCheck transferLineCheck(double sl, double factor, double batchStock)
     return {};
 }
 
+QString transferLineRefusal(const TransferLine& l)
+{
+    static const LineFigureWords words{QStringLiteral("数量必须大于0，重新输入！"), QStringLiteral("单价不能为负数！"),
+                                        QStringLiteral("数量必须大于0，重新输入！")};
+    return lineFiguresRefusal(l.sl, {l.dj, l.sj}, words);
+}
+
 namespace {
+
+void refuseTransferLine(const TransferLine& l)
+{
+    if (const QString refused = transferLineRefusal(l); !refused.isEmpty())
+        throw DbError(refused);
+}
 
 // A batch typed rather than chosen is cut to what the line columns hold, as every stock row is.
 TransferLine fitted(const TransferLine& typed)
@@ -210,6 +224,7 @@ TransferLine fitted(const TransferLine& typed)
 
 void addTransferBasketRow(const TransferLine& typed)
 {
+    refuseTransferLine(typed);
     const TransferLine l = fitted(typed);
     insertRow(QStringLiteral("jxc_tempspxf2"),
               basketRow({{"g_sn", l.gSn}, {"ts_dj", l.dj}, {"ts_sl", l.sl}, {"ts_zje", lineAmount(l)}, {"ts_dzl", l.sj}, {"t_ph", s(l.ph)}, {"t_yxq", s(l.yxq)}, {"t_scrq", s(l.scrq)}, {"t_mjph", s(l.mjph)}, {"ts_zsl", l.sl * l.factor},
@@ -218,6 +233,7 @@ void addTransferBasketRow(const TransferLine& typed)
 
 void updateTransferBasketRow(qint64 id, const TransferLine& typed)
 {
+    refuseTransferLine(typed);
     const TransferLine l = fitted(typed);
     execSql(QStringLiteral("update jxc_tempspxf2 set ts_dj=?, ts_sl=?, ts_zje=?, ts_dzl=?, t_ph=?, t_yxq=?, t_scrq=?, t_mjph=?, "
                            "ts_zsl=?, dw_name=?, g_sptm=? where id=? and ") + basketRows(),
@@ -228,6 +244,7 @@ void updateTransferBasketRow(qint64 id, const TransferLine& typed)
 
 void updateTransferLine(qint64 id, const TransferLine& typed, const QString& pendingNumber)
 {
+    refuseTransferLine(typed);
     const TransferLine l = fitted(typed);
     // A document saved or approved meanwhile keeps the lines it was saved with.
     docWriteLine(transferKind(), id, pendingNumber,
@@ -351,6 +368,8 @@ SheetImportCounts stageTransferSheet(const ExcelSheet& sheet)
                 verdict("数量必须是数字", 2);
             else if (!(sl > 0))
                 verdict("数量不能为零或负数", 2);
+            else if (!figureFits(sl))
+                verdict("数量必须小于1000000000", 2);
             if (status == 2)
                 ++c.failed;
             stage.exec(QVariantList{g, isNumber ? QVariant(sl) : QVariant(QMetaType(QMetaType::Double)), status, note} + basketOwner());

@@ -84,6 +84,10 @@ struct LineCheck {
     QString question;
 };
 LineCheck transferLineCheck(double sl, double factor, double batchStock);
+// Why a line cannot carry its figures: a quantity that is no number, 0 or below, a price below 0
+// or no number, or a quantity, price or amount past the figures' limit. Empty when it may; the
+// line and basket writers refuse the same.
+QString transferLineRefusal(const TransferLine& l);
 
 // Writes the line: a new basket row, a basket row, an entry line, or a line of a pending document
 // (only while the document is still pending; DbError otherwise).

@@ -1,12 +1,14 @@
 #include "stock/kcpdrules.h"
 
 #include <QSqlQuery>
+#include <cmath>
 
 #include "core/doc/approval.h"
 #include "core/comm.h"
 #include "core/db/dataclear.h"
 #include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
+#include "core/db/figures.h"
 #include "core/ledger/kcjs.h"
 #include "core/ledger/poststock.h"
 #include "core/db/preparedsql.h"
@@ -200,11 +202,23 @@ bool findStocktakeBatch(const QString& gSn, const QString& ckSn, const QString& 
 
 QString stocktakeCountRefusal(double counted)
 {
-    return counted < 0 ? QStringLiteral("数量不能为负数！") : QString();
+    // A count of 0 is goods found missing.
+    return typedFigureRefusal(QStringLiteral("数量"), counted, true);
 }
+
+namespace {
+
+void refuseCount(double counted)
+{
+    if (const QString refused = stocktakeCountRefusal(counted); !refused.isEmpty())
+        throw DbError(refused);
+}
+
+}  // namespace
 
 void addStocktakeBasketRow(const CountedBatch& b, const QString& ckSn)
 {
+    refuseCount(b.counted);
     const double cost = warehouseCost(b.gSn, ckSn);
     insertRow(QStringLiteral("jxc_tempspxf"),
               basketRow({{"g_sn", b.gSn}, {"ts_dj", b.book}, {"ts_sl", b.counted}, {"ts_dzl", cost},
@@ -222,6 +236,7 @@ void quickTakeStocktake(const QString& gSn, const QString& ckSn, const QString& 
 
 void updateStocktakeBasketRow(qint64 id, double counted)
 {
+    refuseCount(counted);
     execSql(QStringLiteral("update jxc_tempspxf set ts_sl=?, ts_zje=round((?-coalesce(ts_dj,0))*coalesce(ts_dzl,0),6) "
                            "where id=? and ") + basketRows(),
             QVariantList{counted, counted, id} + basketOwner());
@@ -229,6 +244,7 @@ void updateStocktakeBasketRow(qint64 id, double counted)
 
 void updateStocktakeLine(qint64 id, double counted, const QString& pendingNumber)
 {
+    refuseCount(counted);
     runInTransaction([&] {
         // A sheet saved or approved meanwhile keeps the counts it was saved with.
         docWriteLine(stocktakeKind(), id, pendingNumber, QStringLiteral("pd_sl=?, pd_zje=round((?-coalesce(kc_sl,0))*coalesce(pd_dj,0),6)"),
@@ -279,10 +295,12 @@ SheetImportCounts stageStocktakeSheet(const ExcelSheet& sheet, const QString& ck
             };
             if (q.isEmpty())
                 fail("数量不能为空");
-            else if (!isNumber)
+            else if (!isNumber || !std::isfinite(counted))
                 fail("数量必须是数字");
             else if (counted < 0)
                 fail("数量不能为负数");
+            else if (!figureFits(counted))
+                fail("数量必须小于1000000000");
             if (goods.value({g}).isNull())
                 fail("商品编号不正确");
             double book = 0, cost = 0, book2 = 0;
@@ -297,7 +315,7 @@ SheetImportCounts stageStocktakeSheet(const ExcelSheet& sheet, const QString& ck
             st.finish();
             if (!ok)
                 ++c.failed;
-            stage.exec(QVariantList{g, cost, q.isEmpty() || !isNumber ? QVariant(QMetaType(QMetaType::Double)) : QVariant(counted), book, note,
+            stage.exec(QVariantList{g, cost, q.isEmpty() || !isNumber || !figureFits(counted) ? QVariant(QMetaType(QMetaType::Double)) : QVariant(counted), book, note,
                                     ok ? QStringLiteral("0") : QStringLiteral("2"), book2}
                        + basketOwner());
         }

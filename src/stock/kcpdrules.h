@@ -85,7 +85,8 @@ struct CountedBatch {
 // The batch of the goods in the warehouse with that number and expiry; false when there is none.
 bool findStocktakeBatch(const QString& gSn, const QString& ckSn, const QString& ph, const QString& yxq, CountedBatch* batch);
 
-// "数量不能为负数！" for a negative count, else empty.
+// Why a count cannot be written: no number, below 0 ("数量不能为负数！") or past the figures' limit;
+// empty when it may. The basket's and the lines' writers refuse the same.
 QString stocktakeCountRefusal(double counted);
 
 // A new basket row at the warehouse's cost of the goods (0 without a stock row).

@@ -5,6 +5,7 @@
 
 #include "core/comm.h"
 #include "core/db/dcomm.h"
+#include "core/db/figures.h"
 #include "core/db/ledgerdays.h"
 #include "core/rights.h"
 #include "core/ledger/posting.h"
@@ -202,8 +203,8 @@ int syncStock(int choice, const std::vector<LedgerKey>& listed)
 
 CorrectionOutcome setAverageCost(const QString& gSn, const QString& ckSn, double cost)
 {
-    if (cost < 0)
-        return {QStringLiteral("商品均价不能为负数！")};
+    if (const QString refused = typedFigureRefusal(QStringLiteral("商品均价"), cost, true); !refused.isEmpty())
+        return {refused};
     runInTransaction([&] {
         lockPostings();
         // The closing row (latest date, then id) is what the next posting continues from; a

@@ -51,7 +51,8 @@ struct CorrectionOutcome {
 // Sets the average cost of the goods in one warehouse, or in every one ("-1"): the stock rows,
 // the closing ledger row of each warehouse concerned (value = its stock × the average), and the
 // goods' g_pjjj/g_cbj: the new cost over all warehouses, or else the book-stock-weighted average
-// in the amount decimals (kept when the book stock sums to 0 or less). Refuses a negative cost.
+// in the amount decimals (kept when the book stock sums to 0 or less). Refuses a cost that is no
+// number, below 0 or past the figures' limit.
 CorrectionOutcome setAverageCost(const QString& gSn, const QString& ckSn, double cost);
 
 // Sets the quantity of one batch row; the warehouse's kc_sl becomes the sum of its batches of the

@@ -2,11 +2,13 @@
 
 #include <QDate>
 #include <QSqlQuery>
+#include <cmath>
 
 #include "core/comm.h"
 #include "core/doc/docquery.h"
 #include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
+#include "core/db/figures.h"
 #include "core/doc/approval.h"
 #include "core/doc/dockinds.h"
 #include "core/doc/pendingpaid.h"
@@ -282,6 +284,8 @@ QString spckQuantityRefusal(qint64 saleLine, const QString& ckSn, double q)
     // picked leaves a rest of 0, and "more than sold" would not say why.
     if (const QString refused = saleTakeRefusal(QStringLiteral("select cast(? as bigint)"), {saleLine}, SaleTaker::Outbound); !refused.isEmpty())
         return refused;
+    if (!std::isfinite(q))
+        return QStringLiteral("数量不是有效的数字！");
     const SaleLine line = readSaleLine(saleLine);
     if (roundStored(q) > roundStored(line.rest()))
         return QStringLiteral("出库数量不能大于销售数量！");
@@ -294,6 +298,8 @@ QString spckQuantityRefusal(qint64 saleLine, const QString& ckSn, double q)
 
 void writeSpckBasketRow(qint64 id, const SaleLine& l, double q)
 {
+    // What ships is never below nothing nor past any figure, however the row is reached.
+    refuseTypedFigure(QStringLiteral("数量"), q, true);
     if (id != 0) {
         execSql(QStringLiteral("update jxc_tempspxf2 set ts_sl=?, ts_zsl=? where id=? and ") + basketRows(),
                 QVariantList{roundStored(q), roundStored(q * l.zhxs), id} + basketOwner());
@@ -314,6 +320,7 @@ void writeSpckBasketRow(qint64 id, const SaleLine& l, double q)
 
 void setSpckLineQuantity(qint64 lineId, double q, const QString& pendingNumber)
 {
+    refuseTypedFigure(QStringLiteral("数量"), q, true);
     runInTransaction([&] {
         docWriteLine(spckKind(), lineId, pendingNumber,
                      QStringLiteral("ck_sl=?, ck_zsl=?*coalesce((select %1 from jxc_lsxssp a where a.id=jxc_cksp.id2),1)")

@@ -1,4 +1,7 @@
 #include <QSqlQuery>
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <tuple>
 
 #include "core/comm.h"
@@ -6,6 +9,7 @@
 #include "core/ledger/settledyear.h"
 #include "core/sysvars.h"
 #include "finance/deptrules.h"
+#include "finance/fprules.h"
 #include "finance/fyjsrrules.h"
 #include "finance/gdzcrules.h"
 #include "tests/support/settled.h"
@@ -274,6 +278,43 @@ TEST_F(FyjsrTest, FixedAssetMovementsKeepTheTotal)
     EXPECT_EQ(moveFixedAssets(true, 5, "", "").message, QStringLiteral("请选择经办人！"));
     EXPECT_EQ(getSqlValue("select count(*) from jxc_zcmx").toInt(), 4);
     EXPECT_DOUBLE_EQ(fixedAssetTotals().total, -290);
+}
+
+// An expense, an income, an invoice and a fixed asset's movement or opening keep a negative amount
+// as typed, and refuse one no money column holds, writing nothing.
+TEST_F(FyjsrTest, AnAmountPastTheFiguresIsRefusedWhereANegativeIsKept)
+{
+    const auto expense = [](double a) { return saveFyjsr({false, {}, "2025-03-05", "房租", a, "1001", "1005", "现金", ""}); };
+    const auto income = [](double a) { return saveFyjsr({true, {}, "2025-03-05", "收入", a, "1001", "1005", "现金", ""}); };
+    const auto invoice = [](double a) { return saveFpEntry({0, "ghs", "100001", "2025-03-05", a, "1001", "NO1", ""}); };
+    const auto added = [](double a) { return moveFixedAssets(true, a, "默认员工", ""); };
+    const auto reduced = [](double a) { return moveFixedAssets(false, a, "默认员工", ""); };
+    const struct {
+        const char* what;
+        std::function<FinanceOutcome(double)> save;
+    } writers[] = {{"expense", expense}, {"income", income}, {"invoice", invoice}, {"asset added", added}, {"asset reduced", reduced}};
+    const auto rows = [] {
+        return getSqlValue("select (select count(*) from jxc_yyfy)+(select count(*) from jxc_fpdjb)+(select count(*) from jxc_zcmx)").toInt();
+    };
+    const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+    for (const auto& w : writers) {
+        for (const double a : {1e12, -1e12, 1e9, nan, inf, -inf}) {
+            const int before = rows();
+            const double total = fixedAssetTotals().total;
+            const FinanceOutcome o = w.save(a);
+            EXPECT_FALSE(o.ok) << w.what << " " << a;
+            EXPECT_TRUE(o.message.startsWith(QStringLiteral("数字“")) && o.message.endsWith(QStringLiteral("，不能保存！")))
+                << w.what << " " << a << ": " << o.message.toStdString();
+            EXPECT_EQ(rows(), before) << w.what << " " << a;
+            EXPECT_DOUBLE_EQ(fixedAssetTotals().total, total) << w.what << " " << a;
+        }
+        const FinanceOutcome kept = w.save(-12.5);
+        EXPECT_TRUE(kept.ok) << w.what << ": " << kept.message.toStdString();
+    }
+    EXPECT_DOUBLE_EQ(fixedAssetTotals().total, 0);  // -12.50 added, -12.50 taken off
+    EXPECT_FALSE(openFixedAssets(1e12).ok);
+    EXPECT_FALSE(openFixedAssets(nan).ok);
+    EXPECT_DOUBLE_EQ(fixedAssetTotals().opening, 0);
 }
 
 TEST_F(FyjsrTest, OpeningWaitsForAnAdditionOnAnotherWorkstation)

@@ -224,7 +224,10 @@ void show(const Step& s, std::ostream& os)
         }
         break;
     case StepKind::Slip: {
-        static const char* where[] = {"a till line's quantity", "期初建账's quantity", "期初建账's cost", "a top-up", "a sale line", "a receipt line"};
+        static const char* where[] = {"a till line's quantity", "期初建账's quantity", "期初建账's cost", "a top-up", "a sale line", "a receipt line",
+                                      "a purchase order line", "a stock's average cost", "a finance entry's amount",
+                                      "a new goods' price", "a stock document line's price",
+                                      "a stocktake's count"};
         os << ": " << where[int(s.slip)] << " typed wrong (#" << s.percent << ")";
         break;
     }

@@ -84,8 +84,11 @@ enum class NewcomerMode { Ahead30s, Ahead10min, Behind30s, Behind10min, Paused }
 // ticket, or with a ticket's return copied and not yet posted.
 enum class RestartMode { Lines, AfterTicket, MidReturn };
 // Where the slip is typed: a till line's quantity, an opening stock's quantity or cost, a top-up, a
-// back-office sale line's quantity or price, a receipt line's.
-enum class SlipMode { TillQuantity, OpeningQuantity, OpeningCost, TopUp, SaleLine, ReceiptLine };
+// back-office sale line's quantity or price, a receipt line's, a purchase order line's, a stock
+// average cost set by hand, a finance entry's amount (费用, 开票, 固定资产), a goods' or its unit's price, a
+// transfer's or a split's line price, a stocktake's count (imported or typed).
+enum class SlipMode { TillQuantity, OpeningQuantity, OpeningCost, TopUp, SaleLine, ReceiptLine, OrderLine, AverageCost, FinanceAmount,
+                      GoodsPrice, StockLinePrice, StocktakeCount };
 
 struct Step {
     StepKind kind = StepKind::Ticket;

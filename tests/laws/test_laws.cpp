@@ -132,7 +132,9 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
             break;
         case StepKind::Slip:
             s.slip = *rc::gen::element(SlipMode::TillQuantity, SlipMode::OpeningQuantity, SlipMode::OpeningCost, SlipMode::TopUp,
-                                       SlipMode::SaleLine, SlipMode::ReceiptLine);
+                                       SlipMode::SaleLine, SlipMode::ReceiptLine, SlipMode::OrderLine, SlipMode::AverageCost,
+                                       SlipMode::FinanceAmount, SlipMode::GoodsPrice, SlipMode::StockLinePrice,
+                                       SlipMode::StocktakeCount);
             s.percent = *rc::gen::inRange(0, 3);
             break;
         case StepKind::Notice:
@@ -705,6 +707,18 @@ std::vector<Shrunk> shrunkSequences()
         {"a top-up of 50 credited 1e12 to the card", {2, false, {slipOf(SlipMode::TopUp, 0)}}},
         {"a back-office sale line of quantity -2 was written", {2, false, {slipOf(SlipMode::SaleLine, 0)}}},
         {"a receipt line at -5.00 was written", {2, false, {slipOf(SlipMode::ReceiptLine, 0)}}},
+        {"a purchase order line at -5.00 was written", {2, false, {slipOf(SlipMode::OrderLine, 0)}}},
+        {"修改均价 set a cost of 1e12", {2, false, {slipOf(SlipMode::AverageCost, 0)}}},
+        {"an expense of 1e12 was saved", {2, false, {slipOf(SlipMode::FinanceAmount, 0)}}},
+        {"an invoice of 1e12 was saved", {2, false, {slipOf(SlipMode::FinanceAmount, 1)}}},
+        {"a fixed asset was added at 1e12", {2, false, {slipOf(SlipMode::FinanceAmount, 2)}}},
+        {"a goods was added at a purchase price of 1e12", {2, false, {slipOf(SlipMode::GoodsPrice, 0)}}},
+        {"a goods' unit of ten boxes was added at -5.00", {2, false, {slipOf(SlipMode::GoodsPrice, 2)}}},
+        {"a transfer line at -5.00 was put in the basket", {2, false, {slipOf(SlipMode::StockLinePrice, 0)}}},
+        {"a transfer basket line was changed to 1e12 a box", {2, false, {slipOf(SlipMode::StockLinePrice, 2)}}},
+        {"a split line at -5.00 was put in the basket", {2, false, {slipOf(SlipMode::StockLinePrice, 1)}}},
+        {"a stocktake sheet counting 1e12 was imported", {2, false, {slipOf(SlipMode::StocktakeCount, 0)}}},
+        {"a stocktake count of 1e12 was typed into the basket", {2, false, {slipOf(SlipMode::StocktakeCount, 2)}}},
     };
 }
 

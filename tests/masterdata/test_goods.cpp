@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QImageReader>
 #include <QSignalSpy>
+#include <cmath>
+#include <functional>
 
 #include "core/comm.h"
 #include "masterdata/dwgl.h"
@@ -338,6 +340,35 @@ TEST_F(GoodsRulesTest, MnemonicIsStoredUpperCasedAndSanitised)
 }
 
 // ---- extra units and barcodes of stored goods ----
+
+// An extra unit's factor or price no clerk means is refused by name in every mode, and no unit is written.
+TEST_F(GoodsRulesTest, ExtraUnitFiguresNoClerkMeansAreRefusedByName)
+{
+    addGoodsRow(QStringLiteral("20000001"), QStringLiteral("甲"), QStringLiteral("1000"));
+    const GoodsExtraContext ctx{QStringLiteral("20000001"), QStringLiteral("盒"), {}, 0};
+    const struct {
+        const char* what;
+        std::function<void(GoodsUnitInput&)> set;
+        const char* refusal;
+    } cases[] = {
+        {"a factor of no number", [](GoodsUnitInput& u) { u.zhxs = std::nan(""); }, "转换系数必须大于0！"},
+        {"a factor past any", [](GoodsUnitInput& u) { u.zhxs = 1e12; }, "转换系数必须小于1000000000！"},
+        {"a negative purchase price", [](GoodsUnitInput& u) { u.jj = -5; }, "预设进价不能为负数！"},
+        {"a retail price past any", [](GoodsUnitInput& u) { u.lsj = 1e12; }, "零售价必须小于1000000000！"},
+        {"a level price of no number", [](GoodsUnitInput& u) { u.sj4 = std::nan(""); }, "四级批发价不是有效的数字！"},
+    };
+    for (const auto& c : cases)
+        for (const GoodsExtraMode mode : {GoodsExtraMode::StageAdd, GoodsExtraMode::StoredAdd}) {
+            GoodsUnitInput u;
+            u.dw = QStringLiteral("箱");
+            u.zhxs = 10;
+            u.jj = 50;
+            c.set(u);
+            EXPECT_EQ(saveGoodsUnit(mode, ctx, u), QString::fromUtf8(c.refusal)) << c.what;
+        }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_goodsdw")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_goodsdwtmp")), 0);
+}
 
 TEST_F(GoodsRulesTest, ExtraUnitAndBarcodeRepeatsAreRefusedPerMode)
 {

@@ -1,4 +1,6 @@
 #include <QLineEdit>
+#include <cmath>
+#include <limits>
 
 #include "masterdata/goodsclass.h"
 #include "masterdata/spxxgl_add.h"
@@ -11,7 +13,7 @@ using GoodsPriceTest = GoodsTest;
 
 // A price that cannot be meant is refused with the field's name, on add and on modify alike,
 // and nothing is written; a commission ratio may reach 100 % but not pass it.
-TEST_F(GoodsPriceTest, NegativePricesAndCommissionOverAHundredPercentAreRefusedByName)
+TEST_F(GoodsPriceTest, PricesNoClerkMeansAndCommissionOverAHundredPercentAreRefusedByName)
 {
     ASSERT_EQ(addGoods(validInput(QStringLiteral("20000001"), QStringLiteral("甘草片")), false), QString());
     const qint64 id = value(QStringLiteral("select id from jxc_goods where g_sn='20000001'")).toLongLong();
@@ -31,6 +33,14 @@ TEST_F(GoodsPriceTest, NegativePricesAndCommissionOverAHundredPercentAreRefusedB
         {"ratio of exactly 100", [](GoodsInput& in) { in.tclb = 2; in.tc = 100; }, QString()},
         {"an amount may pass 100", [](GoodsInput& in) { in.tclb = 1; in.tc = 150; }, QString()},
         {"a rounding crumb below zero", [](GoodsInput& in) { in.jj = -1e-9; }, QString()},
+        {"a purchase price past any", [](GoodsInput& in) { in.jj = 1e12; }, QStringLiteral("预设进价必须小于1000000000！")},
+        {"a retail price of no number", [](GoodsInput& in) { in.lsj = std::nan(""); }, QStringLiteral("零售价不是有效的数字！")},
+        {"a level price of infinity", [](GoodsInput& in) { in.sj2 = std::numeric_limits<double>::infinity(); },
+         QStringLiteral("二级批发价不是有效的数字！")},
+        {"a commission amount past any", [](GoodsInput& in) { in.tclb = 1; in.tc = 1e12; }, QStringLiteral("提成金额必须小于1000000000！")},
+        {"a commission ratio of no number", [](GoodsInput& in) { in.tclb = 3; in.tc = std::nan(""); }, QStringLiteral("提成比例不是有效的数字！")},
+        {"a negative commission amount", [](GoodsInput& in) { in.tclb = 1; in.tc = -1; }, QStringLiteral("提成金额不能为负数！")},
+        {"no commission: its figure is not read", [](GoodsInput& in) { in.tclb = 0; in.tc = std::nan(""); }, QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -248,6 +248,34 @@ TEST_F(ImportTest, GoodsImportedByTheirOwnCodesAndNames)
     EXPECT_EQ(value("select g_name from jxc_goods where g_sn='90000003'"), QStringLiteral("新药"));
 }
 
+// A sheet's price, stock limit or shelf life below 0, past the figures' limit or no number fails
+// its row with the column's title, and writes no goods; 0 and an empty cell are taken.
+TEST_F(ImportTest, GoodsFiguresNoClerkMeansFailTheirRow)
+{
+    const int node = newClass();
+    const QString path = writeBook(dir->path(), QStringLiteral("prices.xlsx"), QStringLiteral("prices"),
+        {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"), QStringLiteral("进价"), QStringLiteral("零售价"),
+         QStringLiteral("最低库存"), QStringLiteral("保质期")},
+        {{"1", "负进价", "盒", -5, 8, 0, 24}, {"2", "巨价", "盒", 5, 1e12, 0, 24}, {"3", "负库存", "盒", 5, 8, "-3", 24},
+         {"4", "无数", "盒", "nan", 8, 0, 24}, {"5", "正常", "盒", 0, 8, Cell(), 24}, {"6", "长保质期", "盒", 5, 8, 0, "1e10"}});
+    ImportRun run(ImportKind::Goods);
+    run.classNode = node;
+    run.classSn = goodsClass(node).sn;
+    ASSERT_TRUE(run.openFile(path));
+    const char* fields[] = {"g_sn", "g_name", "dw_name", "g_jj", "g_lsj", "g_zdkc", "g_bzq"};
+    for (int c = 0; c < 7; ++c) {
+        run.setColumnTicked(c, true);
+        run.setColumnField(c, QLatin1String(fields[c]));
+    }
+    ASSERT_TRUE(run.buildCandidates(true));
+    run.importRows();
+    EXPECT_EQ(statuses(run), (QStringList{QStringLiteral("导入失败,进价不能为负数!"), QStringLiteral("导入失败,零售价必须小于1000000000!"),
+                                          QStringLiteral("导入失败,最低库存不能为负数!"), QStringLiteral("导入失败,进价必须是数字!"),
+                                          kImportedText, QStringLiteral("导入失败,保质期必须小于1000000000!")}));
+    EXPECT_EQ(count("select count(*) from jxc_goods where gc_cid=?", {node}), 1);
+    EXPECT_EQ(value("select g_name from jxc_goods where gc_cid=?", {node}), QStringLiteral("正常"));
+}
+
 TEST_F(ImportTest, WorkbookWhoseSheetIsNotNamedLikeTheFileIsRefused)
 {
     // A real .xls template copied under another name keeps its sheet 商品信息模板.

@@ -3,6 +3,8 @@
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <cmath>
+#include <limits>
 
 #include "core/db/dcomm.h"
 #include "core/doc/approval.h"
@@ -18,6 +20,7 @@
 #include "purchase/purchase.h"
 #include "purchase/purchaserules.h"
 #include "purchase/gsp003.h"
+#include "platform/dberror.h"
 #include "tests/purchase/purchasefixture.h"
 #include "tests/support/shots.h"
 
@@ -152,12 +155,55 @@ TEST_F(PlanTest, TheEditorsFiguresAreStoredForLinesAndBasket)
         EXPECT_EQ(barcode, k.unit == QStringLiteral("箱") ? QStringLiteral("6901001X") : QStringLiteral("6901001")) << k.what;
         EXPECT_NEAR(getSqlValue(QStringLiteral("select ts_zsl from jxc_tempspxf2 order by id desc limit 1")).toDouble(), k.zsl, 1e-6) << k.what;
     }
-    for (double q : {0.0, -1.0}) {
-        PlanLineValues v;
-        v.calc.q = q;
-        EXPECT_EQ(planLineRefusal(v), QStringLiteral("数量不能为0或负数！"));
-    }
     EXPECT_EQ(plan.left(2), QStringLiteral("CP"));
+}
+
+// A figure no clerk means is refused by the editor's check and by both writers, of a plan and an
+// order alike, and the line and basket keep what they held.
+TEST_F(PlanTest, AFigureNoClerkMeansIsRefusedAndNeverWritten)
+{
+    const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double q, p;
+        const char* refusal;
+    } slips[] = {
+        {0, 7, "数量不能为0或负数！"},          {-2, 7, "数量不能为0或负数！"},
+        {nan, 7, "数量不是有效的数字！"},       {inf, 7, "数量不是有效的数字！"},
+        {1e12, 7, "数量必须小于1000000000！"}, {1, -5, "单价不能为负数！"},
+        {1, nan, "单价不是有效的数字！"},       {1, 1e12, "单价必须小于1000000000！"},
+        {2e5, 9e4, "金额必须小于1000000000！"},
+    };
+    for (const PlanFamily* f : {&planFamily(), &orderFamily()}) {
+        const DocKind& k = f->kind();
+        addScannedPlanLine(*f, docOpeningNumber(k), today, *findGoodsByBarcode(QStringLiteral("6901001")), QStringLiteral("6901001"));
+        const qint64 line = getSqlValue(QStringLiteral("select max(id) from ") + k.lines).toLongLong();
+        PlanLineValues typed{QStringLiteral("盒"), {}};
+        typed.calc.p = 7;
+        typed.calc.q = 2;
+        typed.calc.priceChanged();
+        ASSERT_EQ(planLineRefusal(typed), QString());
+        writePlanBasketRow(0, QStringLiteral("10000001"), typed);
+        const qint64 row = getSqlValue(QStringLiteral("select max(id) from jxc_tempspxf2")).toLongLong();
+        const QString stored = QStringLiteral("select %1, %2 from %3 where id=?").arg(f->col("sl"), f->col("dj"), k.lines);
+        for (const auto& c : slips) {
+            PlanLineValues v{QStringLiteral("盒"), {}};
+            v.calc.p = c.p;
+            v.calc.q = c.q;
+            v.calc.priceChanged();
+            EXPECT_EQ(planLineRefusal(v), QString::fromUtf8(c.refusal)) << f->caption.toStdString() << " " << c.q << " at " << c.p;
+            EXPECT_THROW(writePlanLine(*f, line, QStringLiteral("10000001"), v), DbError);
+            EXPECT_THROW(writePlanBasketRow(row, QStringLiteral("10000001"), v), DbError);
+            EXPECT_THROW(writePlanBasketRow(0, QStringLiteral("10000001"), v), DbError);
+            QSqlQuery& q = openSelect(stored, {line});
+            ASSERT_TRUE(q.next());
+            EXPECT_NEAR(q.value(0).toDouble(), 1, 1e-9) << c.q << " at " << c.p;
+            EXPECT_GE(q.value(1).toDouble(), 0) << c.q << " at " << c.p;
+            q.finish();
+            EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_tempspxf2")).toInt(), 1);
+            EXPECT_NEAR(getSqlValue(QStringLiteral("select ts_sl from jxc_tempspxf2")).toDouble(), 2, 1e-9);
+        }
+        execSql(QStringLiteral("delete from jxc_tempspxf2"));
+    }
 }
 
 // A scanned line: the parameter's price, made on the document date and expiring after the shelf

@@ -1,5 +1,7 @@
 #include <QDate>
 #include <QSqlQuery>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "core/db/dcomm.h"
@@ -260,8 +262,10 @@ TEST_F(BsbyTest, BatchChosenFromStockIsStoredVerbatimThroughBasketAndEditor)
 
 TEST_F(BsbyTest, EntryChecks)
 {
-    for (const double sl : {0.0, -1.0})
+    for (const double sl : {0.0, -1.0, std::nan("")})
         EXPECT_EQ(bsbyLineRefusal(sl), QStringLiteral("数量不能为0或负数，重新输入！"));
+    EXPECT_EQ(bsbyLineRefusal(1e12), QStringLiteral("数量必须小于1000000000！"));
+    EXPECT_EQ(bsbyLineRefusal(std::numeric_limits<double>::infinity()), QStringLiteral("数量不是有效的数字！"));
     EXPECT_EQ(bsbyLineRefusal(0.001), QString());
 
     const BsbyHeader ok{kMain, QStringLiteral("主仓库"), QStringLiteral("1001"), QStringLiteral("默认员工"), QStringLiteral("2025-02-10"), {}};

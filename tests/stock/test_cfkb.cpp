@@ -1,5 +1,7 @@
 #include <QDate>
 #include <QSqlQuery>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "core/comm.h"
@@ -10,6 +12,7 @@
 #include "core/ledger/posting.h"
 #include "core/ledger/poststock.h"
 #include "core/sysvars.h"
+#include "platform/dberror.h"
 #include "stock/cfkbrules.h"
 #include "tests/support/agreeing.h"
 #include "tests/support/tablerows.h"
@@ -272,6 +275,12 @@ TEST_F(CfkbTest, RefusalsOfTheEntryAndTheLines)
         {"bundle of 0", false, kSource, kMain, "", 0, QStringLiteral("捆绑成的商品数量必须大于0！"), QStringLiteral("捆绑数量必须大于0！")},
         {"bundle above any stock", false, kSource, kMain, "", 900, "", ""},
         {"no warehouse", false, kSource, "", "", 1, "", QStringLiteral("请添加仓库信息！")},
+        {"split past any figure", true, kSource, kMain, "P1", 1e12, QStringLiteral("被拆分商品数量必须小于1000000000！"),
+         QStringLiteral("拆分数量必须小于1000000000！")},
+        {"bundle of no number", false, kSource, kMain, "", std::nan(""), QStringLiteral("捆绑成的商品数量必须大于0！"),
+         QStringLiteral("捆绑数量必须大于0！")},
+        {"bundle past any figure", false, kSource, kMain, "", 1e12, QStringLiteral("捆绑成的商品数量必须小于1000000000！"),
+         QStringLiteral("捆绑数量必须小于1000000000！")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -294,6 +303,48 @@ TEST_F(CfkbTest, RefusalsOfTheEntryAndTheLines)
     EXPECT_EQ(cfkbLineRefusal(cfKind(), 500, 0), QString());
     // A quick add needs one in stock of the batch that expires first.
     EXPECT_EQ(quickAddCfkb(kbKind(), kOther, kMain, kSource, 1), QStringLiteral("被捆绑商品的数量不不足，不能添加！"));
+}
+
+// A line's figure no clerk means is refused by the editor's check and by every writer of a split's
+// or a bundle's lines and basket, and what they held stays; nor is a header of 1e12 saved.
+TEST_F(CfkbTest, ALineFigureNoClerkMeansIsRefusedAndNeverWritten)
+{
+    const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double sl, dj;
+        const char* refusal;
+    } slips[] = {
+        {0, 3, "数量不能为0或负数！"},         {-2, 3, "数量不能为0或负数！"},       {inf, 3, "数量不是有效的数字！"},
+        {1e12, 3, "数量必须小于1000000000！"}, {1, -5, "单价不能为负数！"},          {1, nan, "单价不是有效的数字！"},
+        {1, 1e12, "单价必须小于1000000000！"}, {1e5, 1e5, "金额必须小于1000000000！"},
+    };
+    for (const DocKind* k : {&cfKind(), &kbKind()}) {
+        const QString djh = stage(*k, k == &cfKind() ? QStringLiteral("CF25021010001") : QStringLiteral("KB25021010001"),
+                                  header(kSource, kMain, 1, 10), {line(kResult, kMain, 2, 3)});
+        const qint64 id = qint64(number(QStringLiteral("select max(id) from ") + k->lines));
+        const QString p = k == &cfKind() ? QStringLiteral("cf") : QStringLiteral("kb");
+        const QString stored = QStringLiteral("select %2_sl, %2_dj from %1 where id=%3").arg(k->lines, p).arg(id);
+        const QStringList saved = rowsOf(stored);
+        addCfkbBasketRow(*k, line(kResult, kMain, 4, 3));
+        const qint64 row = qint64(number(QStringLiteral("select max(id) from jxc_tempspxf")));
+        for (const auto& c : slips) {
+            const CfkbLine l = line(kResult, kMain, c.sl, c.dj);
+            EXPECT_EQ(cfkbLineFiguresRefusal(l), QString::fromUtf8(c.refusal)) << c.sl << " at " << c.dj;
+            EXPECT_THROW(addCfkbBasketRow(*k, l), DbError) << c.sl << " at " << c.dj;
+            EXPECT_THROW(updateCfkbBasketRow(*k, row, l), DbError) << c.sl << " at " << c.dj;
+            EXPECT_THROW(updateCfkbLine(*k, id, l, djh), DbError) << c.sl << " at " << c.dj;
+        }
+        EXPECT_EQ(number(QStringLiteral("select count(*) from jxc_tempspxf where ts_sl=4 and ts_dj=3")), 1);
+        EXPECT_EQ(number(QStringLiteral("select count(*) from jxc_tempspxf")), 1);
+        EXPECT_EQ(rowsOf(stored), saved);
+        EXPECT_EQ(cfkbLineFiguresRefusal(line(kResult, kMain, 1, 0)), QString());
+        execSql(QStringLiteral("delete from jxc_tempspxf"));
+        // The header's quantity as no first page lets it through.
+        addCfkbBasketRow(*k, line(kResult, kMain, 1, 3));
+        const QString next = confirmCfkbBasket(*k, docOpeningNumber(*k), QStringLiteral("2025-02-10"), false, 1, 0);
+        EXPECT_THROW(saveCfkb(*k, next, docEntryFigures(*k, next), header(kSource, kMain, 1e12, 10)), DbError);
+        EXPECT_FALSE(getSqlVariant(QStringLiteral("select 1 from %1 where gl_djh=?").arg(k->header), {next}).isValid());
+    }
 }
 
 // A result's batch typed with ASCII punctuation lands on the batch purchasing stored for it.

@@ -7,6 +7,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 
 #include "core/comm.h"
 #include "core/db/dcomm.h"
@@ -95,6 +96,50 @@ protected:
         w.btnAddClick();
     }
 };
+
+// Typed into the line editor, a price below nothing is refused, the editor stays open and nothing
+// reaches the split until the price is put right.
+TEST_F(CfkbWindowTest, TheLineEditorRefusesANegativePriceTypedIntoIt)
+{
+    TF_Cfkb w;
+    w.FormActivate();
+    ASSERT_TRUE(choose(w, QStringLiteral("10000001"), QStringLiteral("P1")));
+    QStringList shown;
+    w.runModal = [&](QDialog& d) {
+        auto* picker = qobject_cast<CfkbPicker*>(&d);
+        if (!picker)
+            return int(QDialog::Rejected);
+        for (int r = 0; r < picker->P_Goods.rowCount(); ++r)
+            if (picker->P_Goods.index(r, 0).data().toString() == QStringLiteral("10000002"))
+                picker->gridGoods->view()->setCurrentIndex(picker->P_Goods.index(r, 0));
+        picker->runModal = [&](QDialog& e) {
+            auto* editor = qobject_cast<CfkbLineEditor*>(&e);
+            editor->show();
+            editor->activateWindow();
+            if (!QTest::qWaitForWindowActive(editor))
+                return int(QDialog::Rejected);
+            const auto ok = [&](const char* price) {
+                editor->tgpjjj->setFocus();
+                editor->tgpjjj->selectAll();
+                QTest::keyClicks(editor->tgpjjj, QLatin1String(price));
+                prompt->clear();
+                QTest::keyClick(editor, Qt::Key_F5);
+                shown << (prompt->entries.isEmpty() ? QString() : prompt->last()->text);
+            };
+            ok("-5");
+            EXPECT_TRUE(editor->isVisible());
+            EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_tempspxf")).toInt(), 0);
+            ok("0.9");
+            return editor->result();
+        };
+        picker->addCurrentGoods();
+        picker->btnOKClick();
+        return int(QDialog::Accepted);
+    };
+    w.btnAddClick();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("单价不能为负数！"), QString()}));
+    EXPECT_EQ(tableRows({"select cf_dj from jxc_cfsp"}), QStringList{"1:0.9000"});
+}
 
 // A split and a bundle through the window: the wizard's checks and result page, saving pending,
 // approving from the pending tab, un-approving from the query tab, and the stored split printed.

@@ -1,5 +1,7 @@
 #include <QDate>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <tuple>
 
 #include "core/db/dcomm.h"
@@ -169,6 +171,40 @@ TEST_F(KcdbRulesTest, PendingLinesCannotChangeOnceTheDocumentIsApproved)
     EXPECT_THROW(confirmTransferBasket(shown, header.date, true), DbError);
     EXPECT_NEAR(getSqlValue(QStringLiteral("select db_sl from jxc_dbsp where id=?"), {id}).toDouble(), 4, 1e-9);
     EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_dbsp where gl_djh=?"), {shown}).toInt(), 1);
+}
+
+// A figure no clerk means is refused by the editor's check and by every writer of a line, the
+// basket's and a pending document's alike, and what they held stays.
+TEST_F(KcdbRulesTest, AFigureNoClerkMeansIsRefusedAndNeverWritten)
+{
+    const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double sl, dj;
+        const char* refusal;
+    } slips[] = {
+        {0, 10, "数量必须大于0，重新输入！"},   {-2, 10, "数量必须大于0，重新输入！"},   {nan, 10, "数量不是有效的数字！"},
+        {1e12, 10, "数量必须小于1000000000！"}, {1, -5, "单价不能为负数！"},            {1, inf, "单价不是有效的数字！"},
+        {1, 1e12, "单价必须小于1000000000！"},  {1e5, 1e5, "金额必须小于1000000000！"},
+    };
+    const QString shown = number(1);
+    addTransferBasketRow(line(3));
+    confirmTransferBasket(shown, header.date, false);
+    saveTransfer(shown, docEntryFigures(transferKind(), shown), header);
+    const qint64 id = getSqlValue(QStringLiteral("select id from jxc_dbsp where gl_djh=?"), {shown}).toLongLong();
+    addTransferBasketRow(line(2));
+    const qint64 row = getSqlValue(QStringLiteral("select max(id) from jxc_tempspxf2")).toLongLong();
+    for (const auto& c : slips) {
+        TransferLine l = line(c.sl);
+        l.dj = c.dj;
+        EXPECT_EQ(transferLineRefusal(l), QString::fromUtf8(c.refusal)) << c.sl << " at " << c.dj;
+        EXPECT_THROW(addTransferBasketRow(l), DbError) << c.sl << " at " << c.dj;
+        EXPECT_THROW(updateTransferBasketRow(row, l), DbError) << c.sl << " at " << c.dj;
+        EXPECT_THROW(updateTransferLine(id, l, shown), DbError) << c.sl << " at " << c.dj;
+    }
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_tempspxf2")).toInt(), 1);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_tempspxf2 where ts_sl=2 and ts_dj=10")).toInt(), 1);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_dbsp where id=? and db_sl=3 and db_dj=10"), {id}).toInt(), 1);
+    EXPECT_EQ(transferLineRefusal(line(1)), QString());
 }
 
 }  // namespace

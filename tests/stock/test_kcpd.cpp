@@ -413,12 +413,14 @@ TEST_F(StocktakeTest, ImportVerdictsAndCounts)
         {QString("十"), QString("10000001"), "数量必须是数字", "2"},
         {3.0, QString("10000099"), "当前仓库中不存在该商品", "2"},  // no goods, so no stock either
         {3.0, QString("10000003"), "当前仓库中不存在该商品", "2"},
+        {1e12, QString("10000001"), "数量必须小于1000000000", "2"},
+        {QString("nan"), QString("10000001"), "数量必须是数字", "2"},
     };
     for (const auto& r : rows)
         sheetRows.rows.append({r.count, r.goods});
     const SheetImportCounts c = stageStocktakeSheet(sheetRows, kMain);
-    EXPECT_EQ(c.total, 7);
-    EXPECT_EQ(c.failed, 5);
+    EXPECT_EQ(c.total, 9);
+    EXPECT_EQ(c.failed, 7);
     QSqlQuery& q = openSelect(QStringLiteral("select ts_note, ghs_sn, ts_zje, ts_dj from jxc_tempspxf where a_name='admin' order by id"));
     for (const auto& r : rows) {
         ASSERT_TRUE(q.next());
@@ -426,7 +428,7 @@ TEST_F(StocktakeTest, ImportVerdictsAndCounts)
         EXPECT_EQ(q.value(1).toString(), QLatin1String(r.flag));
     }
     q.finish();
-    EXPECT_EQ(sheetImportSummary(c), QStringLiteral("导入完毕\r\n\r\n共7条记录\r\n\r\n成功导入2条\r\n\r\n失败5条"));
+    EXPECT_EQ(sheetImportSummary(c), QStringLiteral("导入完毕\r\n\r\n共9条记录\r\n\r\n成功导入2条\r\n\r\n失败7条"));
 
     // Another operator holds lines under the shown number: the import moves to a fresh one.
     insertRow(QStringLiteral("jxc_kcpdsp"), {{"gl_djh", "PD25030110001"}, {"g_sn", "10000002"}, {"pd_sl", 1}, {"a_name", "李四"}});

@@ -1,6 +1,8 @@
 #include <QDate>
 #include <QSet>
 #include <QSqlQuery>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "core/db/dcomm.h"
@@ -396,8 +398,21 @@ TEST_F(KcToolsTest, AverageCostOfOneWarehouseWeighsTheGoodsAndWritesTheClosingRo
     const qint64 backDated = ledger("cj", "2025-02-01", kG, kMain, 3, 15, 3, 5, 15);
     const qint64 branch = ledger("cj", "2025-02-01", kG, kBranch, 30, 240, 30, 8, 240);
 
-    EXPECT_EQ(setAverageCost(kG, kMain, -1).refusal, QStringLiteral("商品均价不能为负数！"));
-    EXPECT_NEAR(number(QStringLiteral("select kc_cbj from jxc_kcsp where ck_sn=?"), {kMain}), 5, 1e-9);
+    // A cost no clerk means is refused in every warehouse and leaves every figure as it was.
+    const struct {
+        double cost;
+        const char* refusal;
+    } slips[] = {{-1, "商品均价不能为负数！"},
+                 {std::nan(""), "商品均价不是有效的数字！"},
+                 {std::numeric_limits<double>::infinity(), "商品均价不是有效的数字！"},
+                 {1e12, "商品均价必须小于1000000000！"}};
+    for (const auto& c : slips)
+        for (const QString& ck : {kMain, kAllWarehouses}) {
+            EXPECT_EQ(setAverageCost(kG, ck, c.cost).refusal, QString::fromUtf8(c.refusal)) << c.cost;
+            EXPECT_EQ(number(QStringLiteral("select count(*) from jxc_kcsp where g_sn=? and kc_cbj in (5,8)"), {kG}), 2) << c.cost;
+            EXPECT_NEAR(rowValue(closing, QStringLiteral("gl_pjjj")), 5, 1e-9) << c.cost;
+            EXPECT_NEAR(number(QStringLiteral("select g_pjjj from jxc_goods where g_sn=?"), {kG}), 7, 1e-9) << c.cost;
+        }
 
     ASSERT_TRUE(setAverageCost(kG, kMain, 12).ok());
     EXPECT_NEAR(number(QStringLiteral("select kc_cbj from jxc_kcsp where ck_sn=?"), {kMain}), 12, 1e-9);

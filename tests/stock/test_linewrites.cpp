@@ -1,6 +1,8 @@
 #include <QDate>
 #include <QSqlQuery>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 
 #include "core/db/datamodule.h"
@@ -321,6 +323,30 @@ TEST_P(LineWritesTest, UnsavedEntryLineStillEdits)
     k.write(id, {}, k.typed);
     EXPECT_DOUBLE_EQ(quantityOf(k, id), k.typed);
     ASSERT_EQ(atOther([&] { return k.save(n, true); }), n);
+    EXPECT_DOUBLE_EQ(quantityOf(k, id), k.typed);
+}
+
+// A quantity no clerk means is refused by the writer itself, whichever way the line is reached,
+// in the entry and in a pending document, and the line keeps its quantity.
+TEST_P(LineWritesTest, AQuantityNoClerkMeansIsNeverWritten)
+{
+    const LineKind& k = lineKinds()[GetParam()];
+    qint64 id = 0;
+    const QString entry = k.enter(docOpeningNumber(k.kind()), &id);
+    const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+    const auto refused = [&](const QString& pending) {
+        for (const double q : {-2.0, nan, inf, 1e12}) {
+            const TableRows before = books();
+            EXPECT_THROW(k.write(id, pending, q), DbError) << q << (pending.isEmpty() ? " in the entry" : " pending");
+            EXPECT_DOUBLE_EQ(quantityOf(k, id), k.saved) << q;
+            EXPECT_EQ(books(), before) << q;
+        }
+    };
+    refused({});
+    const QString n = k.save(entry, false);
+    refused(n);
+    // The same writer takes a quantity the clerk means.
+    k.write(id, n, k.typed);
     EXPECT_DOUBLE_EQ(quantityOf(k, id), k.typed);
 }
 

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 
 #include "core/ui/combos.h"
 #include "core/db/dcomm.h"
@@ -56,6 +57,52 @@ protected:
         }
     }
 };
+
+// Typed into the line editor, a price below nothing is refused, the editor stays open and nothing
+// reaches the entry until the price is put right.
+TEST_F(StockWindowsTest, TheTransferEditorRefusesANegativePriceTypedIntoIt)
+{
+    TF_Kcdb w;
+    QStringList shown;
+    w.runModal = [&](QDialog& d) {
+        auto* picker = qobject_cast<TF_Kcdb_Add*>(&d);
+        if (!picker)
+            return int(QDialog::Rejected);
+        picker->gridGoods->view()->setCurrentIndex(picker->P_Goods.index(0, 0));
+        picker->runModal = [&](QDialog& e) {
+            auto* editor = qobject_cast<TF_Kcdb_Sele*>(&e);
+            editor->show();
+            editor->activateWindow();
+            if (!QTest::qWaitForWindowActive(editor))
+                return int(QDialog::Rejected);
+            const auto type = [&](CurrencyEdit* edit, const char* typed) {
+                edit->setFocus();
+                edit->selectAll();
+                QTest::keyClicks(edit, QLatin1String(typed));
+            };
+            const auto ok = [&] {
+                prompt->clear();
+                QTest::keyClick(editor, Qt::Key_F5);
+                shown << (prompt->entries.isEmpty() ? QString() : prompt->last()->text);
+            };
+            type(editor->tsl, "2");
+            type(editor->tgpjjj, "-5");
+            ok();
+            EXPECT_TRUE(editor->isVisible());
+            EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_tempspxf2")).toInt(), 0);
+            type(editor->tgpjjj, "7.5");
+            ok();
+            return editor->result();
+        };
+        picker->addCurrentGoods();
+        picker->btnOKClick();
+        return int(QDialog::Accepted);
+    };
+    w.FormActivate();
+    w.btnAddClick();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("单价不能为负数！"), QString()}));
+    EXPECT_EQ(tableRows({"select db_sl,db_dj from jxc_dbsp"}), QStringList{"1:2.0000|7.5000"});
+}
 
 // Under a scripted prompt: a transfer entered through the picker and the line editor, saved,
 // approved and browsed in the stock window.
