@@ -328,6 +328,8 @@ void Counter::lineEdit(const Step& s)
         lineDeletionRemovesThatLine(d.number.toStdString(), int(before.size()), exists, int(after.size()), othersKept);
         d.lines.erase(d.lines.begin() + li);
         d.touched = true;
+        // Goods of its source are left again: it no longer takes the last of them.
+        d.tookLast = false;
         if (d.lines.empty())
             d.exists = false;
         return;
@@ -540,6 +542,8 @@ void Counter::lineEdit(const Step& s)
             l.unit = v.price * v.discount;
         }
     }
+    if (s.edit == Edit::QtyDown)
+        d.tookLast = false;
     d.touched = true;
 }
 

@@ -620,6 +620,9 @@ std::vector<Shrunk> shrunkSequences()
            tillReturnOf(TillMode::Rest)}}},
         {"a box raised in a pending return: the till refused the refund it proposed for the other box, lowered by the cashier",
          {2, false, {ticketOf({{0, 2}}, false, true), raisedReturnOf(101, 0), loweredAtTheTill(30)}}},
+        {"a box of two returned at a price raised to 12.63 and approved at a tenth, the other lowered at the till to 30% of the "
+         "12.37 the ticket had left: the model took the raise off the lowering as well, 16.47 for the 16.34 that changed hands",
+         {2, false, {ticketOf({{0, 2}}, false, true), raisedReturnOf(101, 0), typedApproval(10, 0), loweredAtTheTill(30)}, true}},
         {"取消出库 of a sale approved at 10% 按实付款结算 credited its lines, 5.00 for a sale that took 0.50",
          {0, false, {saleOf({{0, 1, 500}}, Pay::Account), typedApproval(10, 0), restCancelled()}, true}},
         {"取消审核 of a receipt deleted the approved payment made on it: 0.45 out of the drawer in no book",
