@@ -180,22 +180,19 @@ void returnsWithinSource(const Model& m)
         if (isReturn(src.type) || m.returnsOf(s, false) == 0)
             continue;
         const double took = src.due, u = unitOf(m, src);
-        double back = 0, lowered = 0, offLast = 0;
+        double back = 0, lowered = 0, raiseTaken = 0;
         int loweredReturns = 0;
         for (const Doc& r : m.docs) {
             if (r.source != s || !r.exists || !r.approved)
                 continue;
             back += r.due;
-            double lines = 0, off = r.lowering, offOffer = r.lowering;
+            raiseTaken += r.raiseTaken;
+            double lines = 0, off = r.lowering;
             for (const Line& l : r.lines) {
                 lines += l.qty * l.unit;
                 off += l.qty * (l.soldUnit - l.unit);
-                if (l.offered >= 0 && std::abs(l.soldUnit - l.offered) < 1e-9)
-                    offOffer += l.qty * (l.soldUnit - l.unit);
             }
             lowered += off;
-            if (r.tookLast)
-                offLast += offOffer;
             // Where the clerk took something off, the refund is paid in the payment decimals.
             if (std::abs(off) > 1e-9)
                 ++loweredReturns;
@@ -214,15 +211,12 @@ void returnsWithinSource(const Model& m)
         // back what it took less what the clerk took off their lines or the cashier off a refund.
         // A lowering beyond what the source took leaves nothing to give back: a return never
         // charges the partner for goods coming back. A price the clerk raised on purpose comes back,
-        // within what the source took. The till offers the last goods no more than the source has
-        // left, so a raise beyond that comes back out of the offer, and what the cashier took off
-        // that offer (or the clerk off it later) is taken off what the raise left.
-        if (m.allBack(s)) {
-            const double offered = std::min(took - (lowered - offLast), took);
+        // within what the source took: the till offers the last goods no more than is left, so what
+        // a raise took of that offer stays taken, whatever the clerk made of the raise since.
+        if (m.allBack(s))
             expectNear(lowered < 1e-9 ? "allBackGivesWhatItTook" : "loweringStaysTakenOff",
                        "every goods of " + name(src) + " back" + (lowered < 1e-9 ? std::string(" at its sold price") : ", " + figure(lowered) + " taken off by the clerk"),
-                       std::clamp(offered - offLast, 0.0, took), back, kCent + u * loweredReturns);
-        }
+                       std::clamp(took - lowered - raiseTaken, 0.0, took), back, kCent + u * loweredReturns);
     }
 }
 
