@@ -628,6 +628,10 @@ std::vector<Shrunk> shrunkSequences()
          "for the 10.04 that changed hands",
          {2, false, {ticketOf({{0, 2}}, false, true), raisedReturnOf(101, 0), approvalBy(Approval::AsShown), loweredAtTheTill(30), unapproval(1),
                      priceTo(50, 0), approvalBy(Approval::AsShown)}}},
+        {"a whole return of four boxes, one raised to 12.63, the till taking back the fourth at the 12.37 left, then a box less on "
+         "the pending return: approved at 25.26 for its lines of 25.13, the raise given back twice",
+         {2, false, {ticketOf({{0, 2}, {0, 2}}, false, true), raisedReturnOf(101, 3), tillReturnOf(TillMode::Rest), lineEditOf(Edit::QtyDown, 0),
+                     typedApproval(10, 0)}}},
         {"取消出库 of a sale approved at 10% 按实付款结算 credited its lines, 5.00 for a sale that took 0.50",
          {0, false, {saleOf({{0, 1, 500}}, Pay::Account), typedApproval(10, 0), restCancelled()}, true}},
         {"取消审核 of a receipt deleted the approved payment made on it: 0.45 out of the drawer in no book",
