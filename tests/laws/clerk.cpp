@@ -420,6 +420,16 @@ double Model::returned(int source, int line, bool pendingToo) const
     return q;
 }
 
+double Model::raisedOnOthers(int source, int except) const
+{
+    double off = 0;
+    for (int i = 0; i < int(docs.size()); ++i)
+        if (i != except && docs[i].source == source && docs[i].exists)
+            for (const Line& l : docs[i].lines)
+                off += l.qty * (l.soldUnit - l.unit);
+    return std::max(0.0, -off);
+}
+
 bool Model::allBack(int source) const
 {
     const Doc& s = docs[source];

@@ -211,6 +211,9 @@ struct Doc {
     double tillTook = 0;
     bool tillKnows = false;  // a ticket the till can still find to take goods back
     bool tookLast = false;   // a till return that took every box its source had left
+    // Such a return: what the prices the clerk raised on the source's other returns took of its
+    // offer, the source having no more left than what it took.
+    double raiseTaken = 0;
     bool whole = false;        // a return made by 整单退货
     // Approved in a year a year-end settled: gone from the books, what it moved kept in every
     // balance, no step reaches it any more.
@@ -304,6 +307,9 @@ struct Model {
     double unit() const { return decimals == 0 ? 1.0 : 0.01; }
     // What the source's approved returns took of its line.
     double returned(int source, int line, bool pendingToo = false) const;
+    // What the clerk raised the prices of the source's returns (pending too) by, beyond what the
+    // clerk lowered them by, all but the document `except`.
+    double raisedOnOthers(int source, int except) const;
     bool allBack(int source) const;
     int returnsOf(int source, bool pendingToo) const;
     double took(int source) const { return docs[source].due; }

@@ -269,12 +269,13 @@ void returnsWithinSource(const Model& m)
         if (isReturn(src.type) || m.returnsOf(s, false) == 0)
             continue;
         const double took = src.due, u = unitOf(m, src);
-        double back = 0, lowered = 0;
+        double back = 0, lowered = 0, raiseTaken = 0;
         int loweredReturns = 0;
         for (const Doc& r : m.docs) {
             if (r.source != s || !r.exists || !r.approved)
                 continue;
             back += r.due;
+            raiseTaken += r.raiseTaken;
             double lines = 0, off = r.lowering;
             for (const Line& l : r.lines) {
                 lines += l.qty * l.unit;
@@ -299,11 +300,12 @@ void returnsWithinSource(const Model& m)
         // back what it took less what the clerk took off their lines or the cashier off a refund.
         // A lowering beyond what the source took leaves nothing to give back: a return never
         // charges the partner for goods coming back. A price the clerk raised on purpose comes back,
-        // within what the source took.
+        // within what the source took: the till offers the last goods no more than is left, so what
+        // a raise took of that offer stays taken, whatever the clerk made of the raise since.
         if (m.allBack(s))
             expectNear(lowered < 1e-9 ? "allBackGivesWhatItTook" : "loweringStaysTakenOff",
                        "every goods of " + name(src) + " back" + (lowered < 1e-9 ? std::string(" at its sold price") : ", " + figure(lowered) + " taken off by the clerk"),
-                       std::clamp(took - lowered, 0.0, took), back, kCent + u * loweredReturns);
+                       std::clamp(took - lowered - raiseTaken, 0.0, took), back, kCent + u * loweredReturns);
     }
 }
 

@@ -467,6 +467,9 @@ void Counter::lineEdit(const Step& s)
         lineDeletionRemovesThatLine(d.number.toStdString(), int(before.size()), exists, int(after.size()), othersKept);
         d.lines.erase(d.lines.begin() + li);
         d.touched = true;
+        // Goods of its source are left again: it no longer takes the last of them.
+        d.tookLast = false;
+        d.raiseTaken = 0;
         if (d.lines.empty())
             d.exists = false;
         return;
@@ -719,15 +722,23 @@ void Counter::lineEdit(const Step& s)
             if (std::abs(l.unit - l.soldUnit) < 1e-9 && v.read)
                 l.soldUnit = v.read->price * (1 + v.read->tax / 100) * v.read->discount;
             // A line the clerk prices after the cashier's lowering stands at the clerk's price: what
-            // is taken off it is the till's proposal less that price, the lowering no more.
+            // is taken off it is the till's proposal less that price, the lowering no more, and what
+            // a raise took of that proposal stays taken. Priced off what the editor showed, it is
+            // no longer the till's offer: it comes back at the clerk's price.
             if (l.offered >= 0 && std::abs(d.lowering) > 1e-9) {
                 l.soldUnit = l.offered;
                 d.lowering = 0;
+            } else if (std::abs(l.soldUnit - l.offered) > 1e-9) {
+                d.raiseTaken = 0;
             }
             l.unit = v.taxPrice * v.discount;
         }
         if (tax)
             returnLineAtItsTaxedPrice(what, l.qty * l.unit, l.qty * v.price * v.discount, stateOfTheLine(k.lines, l.id));
+    }
+    if (s.edit == Edit::QtyDown) {
+        d.tookLast = false;
+        d.raiseTaken = 0;
     }
     d.touched = true;
 }

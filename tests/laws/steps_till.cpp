@@ -222,6 +222,8 @@ void Counter::tillReturn(const Step& s)
     for (int i = 0; i < int(src.lines.size()); ++i)
         if (m_model.returned(si, i, true) + d.qtyOf(i) < src.lines[i].qty - 1e-9)
             d.tookLast = false;
+    if (d.tookLast)
+        d.raiseTaken = m_model.raisedOnOthers(si, -1);
     note("   till return " + d.number.toStdString() + ": lines " + money(d.linesTotal()) + ", proposed " + proposed.toStdString() + ", paid "
          + money(refund));
     m_model.docs.push_back(d);

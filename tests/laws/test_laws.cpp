@@ -679,6 +679,18 @@ std::vector<Shrunk> shrunkSequences()
          {2, true, {ticketOf({{2, 1}, {0, 3}}, true, true), tillReturnOf(TillMode::OneThenRest, 0)}, true}},
         {"a box raised in a pending return: the till refused the refund it proposed for the other box, lowered by the cashier",
          {2, false, {ticketOf({{0, 2}}, false, true), raisedReturnOf(101, 0), loweredAtTheTill(30)}}},
+        {"a box of two returned at a price raised to 12.63 and approved at a tenth, the other lowered at the till to 30% of the "
+         "12.37 the ticket had left: the model took the raise off the lowering as well, 16.47 for the 16.34 that changed hands",
+         {2, false, {ticketOf({{0, 2}}, false, true), raisedReturnOf(101, 0), typedApproval(10, 0), loweredAtTheTill(30)}, true}},
+        {"a box of two returned at a price raised to 12.63, the other lowered at the till to 3.71 of the 12.37 the ticket had left, "
+         "then the raised box taken back and priced down to half: the model gave the lowered box the raise's 0.13 back, 10.16 "
+         "for the 10.04 that changed hands",
+         {2, false, {ticketOf({{0, 2}}, false, true), raisedReturnOf(101, 0), approvalBy(Approval::AsShown), loweredAtTheTill(30), unapproval(1),
+                     priceTo(50, 0), approvalBy(Approval::AsShown)}}},
+        {"a whole return of four boxes, one raised to 12.63, the till taking back the fourth at the 12.37 left, then a box less on "
+         "the pending return: approved at 25.26 for its lines of 25.13, the raise given back twice",
+         {2, false, {ticketOf({{0, 2}, {0, 2}}, false, true), raisedReturnOf(101, 3), tillReturnOf(TillMode::Rest), lineEditOf(Edit::QtyDown, 0),
+                     typedApproval(10, 0)}}},
         {"取消出库 of a sale approved at 10% 按实付款结算 credited its lines, 5.00 for a sale that took 0.50",
          {0, false, {saleOf({{0, 1, 500}}, Pay::Account), typedApproval(10, 0), restCancelled()}, true}},
         {"取消审核 of a receipt deleted the approved payment made on it: 0.45 out of the drawer in no book",

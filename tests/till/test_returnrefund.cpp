@@ -846,3 +846,47 @@ TEST_F(ReturnRefundTest, ACashiersLoweringIsTakenOffOnce)
         }
     }
 }
+
+// 阿莫西林 2 × 12.50 and 维生素C 1 × 12.35 at the till cut to 37.00; a box of 阿莫西林 back at the till
+// lowered to 3.71, the other two after it at their proposal; the first return then taken back and
+// its line written back as read on the pending tab. Its line is its own part of the ticket: it is
+// neither refused against what the ticket has left nor paid above the 3.71 the cashier gave.
+TEST_F(ReturnRefundTest, ALoweredBoxTakenBackAfterTheRestIsWrittenBackUnchangedAtItsLowering)
+{
+    csPosfkws = QStringLiteral("2");
+    for (const char* way : {"0", "1"}) {
+        SCOPED_TRACE(std::string("cs_xsjgts ") + way);
+        csXsjgts = QLatin1String(way);
+        execSql(QStringLiteral("update jxc_goods set g_sj=12.5 where g_sn='10000001'"));
+        execSql(QStringLiteral("update jxc_goods set g_sj=12.35 where g_sn='10000002'"));
+        const double before = cash();
+        const QString sale = sell({{QStringLiteral("6901001"), 2}, {QStringLiteral("6901002"), 1}}, paidCut(0.35));
+        ASSERT_NEAR(cash() - before, 37, 5e-7);
+
+        QString no = newReturnNumber(tillMark);
+        copyReturnLines(no, findReturnSale(sale), tillMark);
+        const qint64 box = lineOf(xsthKind(), no, "10000001");
+        ASSERT_EQ(changeReturnQuantity(int(box), QStringLiteral("1"), tillMark), QString());
+        deleteReturnLine(int(lineOf(xsthKind(), no, "10000002")), tillMark);
+        const PosReturnResult lowered = postPosReturn(no, findReturnSale(sale), QStringLiteral("3.71"), tillMark);
+        ASSERT_EQ(lowered.refusal, QString());
+
+        no = newReturnNumber(tillMark);
+        copyReturnLines(no, findReturnSale(sale), tillMark);
+        const QString proposed = proposedRefund(no, tillMark);
+        ASSERT_EQ(postPosReturn(no, findReturnSale(sale), proposed, tillMark).refusal, QString()) << "the rest at " << proposed.toStdString();
+
+        ASSERT_EQ(unapproveDocument(xsthKind(), lowered.djh, {.answeredAll = true}).result, DocResult::Done);
+        const qint64 id = lineOf(xsthKind(), lowered.djh, "10000001");
+        QString refused;
+        try {
+            writeXsthLine(id, QStringLiteral("10000001"), QStringLiteral("100001"), readXsthLine(id), lowered.djh);
+        } catch (const DbError& e) {
+            refused = e.message();
+        }
+        EXPECT_EQ(refused, QString());
+        double paid = 0;
+        EXPECT_EQ(approveAsShown(lowered.djh, &paid), QString());
+        EXPECT_NEAR(paid, 3.71, 5e-7) << "the cashier's lowering kept";
+    }
+}

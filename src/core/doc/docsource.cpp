@@ -543,7 +543,10 @@ double returnRefund(const ReturnRefundRule& r, const QString& sourceNumber, cons
     const double took = roundStored(named + share + free + others + othersShare);
     const double running = std::floor((took + boxes / unit / 100) * unit + 1e-6) / unit;
     const double bound = std::floor(roundStored(std::max(0.0, r.left)) * unit + 1e-6) / unit;
-    return roundStored(std::max(0.0, std::min(roundStored(running - given), bound)));
+    // As the last goods: no more than one unit above its own lines. What an earlier return gave
+    // below its share because a raise on this one left it no more is no rounding to catch up.
+    const double own = std::floor(roundStored(named + free) * unit + 1 + 1e-6) / unit;
+    return roundStored(std::max(0.0, std::min({roundStored(running - given), bound, own})));
 }
 
 void restateReturnRefund(const DocKind& kind, const QString& number)
