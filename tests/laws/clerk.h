@@ -50,7 +50,9 @@ struct Pick {
 enum class Pay { Whole, Part, Account };
 enum class Approval { AsShown, Typed, All };
 enum class Edit { QtyUp, QtyDown, Price, Delete, Add, Unchanged };
-enum class TillMode { OneBox, OneBoxLowered, Rest, OneBoxRaised };
+// RestAfterRaise: the back office returns a box of the ticket at a raised price and approves it, then
+// the till takes back the rest.
+enum class TillMode { OneBox, OneBoxLowered, Rest, OneBoxRaised, RestAfterRaise };
 // The drawer's steps: the till's own 出款, the back office's 出款 for the cashier naming the till or
 // none, the till's beat held past the stale time or stamped by a clock far behind while the back
 // office writes an 出款, and the handover; a second till of the login at work while the till is
@@ -108,6 +110,8 @@ struct Step {
     // A whole return's line deleted by the entry's own 删除商品, its refund left for the save to state.
     bool restatedBySave = false;
 };
+// The price a RestAfterRaise return raises its box to, in % of the price shown.
+inline int raisedPercent(const Step& s) { return 101 + s.percent % 25; }
 void show(const Step& s, std::ostream& os);
 
 struct Sequence {

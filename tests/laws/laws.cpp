@@ -370,6 +370,21 @@ void statisticsNet(const Model& m, const Entities& e)
     }
 }
 
+// Money changes hands in cents: what the statistics read of an approved sale or return (its rows
+// of the stock ledger) comes to whole cents, however its lines' discounts fell.
+void statisticsInWholeCents(const Model& m)
+{
+    for (const Doc& d : m.docs) {
+        if (!d.exists || !d.approved || d.type == DocType::Order || d.type == DocType::Receipt || d.type == DocType::PurchaseReturn)
+            continue;
+        const double amount = value(QStringLiteral("select coalesce(sum(gl_zje),0) from jxc_goodslist where gl_flag in ('xs','xt') and gl_djh=?"),
+                                    {d.number});
+        const double cents = std::round(amount * 100) / 100;
+        if (std::abs(amount - cents) > 5e-7)
+            throw Broken("statisticsInWholeCents", name(d) + ": its statistics rows (gl_zje)", cents, amount);
+    }
+}
+
 // The till's own copy of a ticket or return, which its reports (收款统计, 商品统计, 收银员日结) and the
 // 交班 slip read, holds what changed hands at the counter, whatever the back office did with the
 // document since: its header and its lines both.
@@ -454,6 +469,7 @@ void checkLaws(const Model& m, const Entities& e, const Books& opening)
     memberCard(m, opening, now);
     statisticsNet(m, e);
     tillCopyIsWhatChangedHands(m);
+    statisticsInWholeCents(m);
 }
 
 void refundInThePaymentDecimals(const std::string& doc, double unit, double refund)

@@ -95,7 +95,8 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
             s.cut = *rc::gen::inRange(0, 3) == 0;
             break;
         case StepKind::TillReturn:
-            s.till = *rc::gen::element(TillMode::OneBox, TillMode::OneBoxLowered, TillMode::Rest, TillMode::OneBoxRaised);
+            s.till = *rc::gen::element(TillMode::OneBox, TillMode::OneBoxLowered, TillMode::Rest, TillMode::OneBoxRaised,
+                                       TillMode::RestAfterRaise);
             s.percent = *rc::gen::inRange(30, 96);
             break;
         case StepKind::Drawer:
