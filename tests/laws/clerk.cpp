@@ -73,12 +73,14 @@ void show(const Step& s, std::ostream& os)
                : s.till == TillMode::OneBoxLowered ? "one box lowered to "
                : s.till == TillMode::OneBoxRaised  ? "one box, a payment unit above its proposal typed first"
                : s.till == TillMode::RestAfterRaise ? "the rest, after a box returned in the back office raised to "
+               : s.till == TillMode::RestAfterLowered ? "the rest, after a box returned in the back office lowered to "
                                                    : "the rest");
-        if (s.till == TillMode::RestAfterRaise)
-            os << raisedPercent(s) << "% and approved (line " << s.line << ")";
+        if (s.till == TillMode::RestAfterRaise || s.till == TillMode::RestAfterLowered)
+            os << (s.till == TillMode::RestAfterRaise ? raisedPercent(s) : std::min(s.percent, 95)) << "% and approved (line " << s.line
+               << ")";
         if (s.till == TillMode::OneBoxLowered)
             os << s.percent << "% of the proposal";
-        if (s.till != TillMode::Rest && s.till != TillMode::RestAfterRaise)
+        if (s.till != TillMode::Rest && s.till != TillMode::RestAfterRaise && s.till != TillMode::RestAfterLowered)
             os << " (line " << s.line << ")";
         break;
     case StepKind::Notice:

@@ -50,9 +50,9 @@ struct Pick {
 enum class Pay { Whole, Part, Account };
 enum class Approval { AsShown, Typed, All };
 enum class Edit { QtyUp, QtyDown, Price, Delete, Add, Unchanged };
-// RestAfterRaise: the back office returns a box of the ticket at a raised price and approves it, then
-// the till takes back the rest.
-enum class TillMode { OneBox, OneBoxLowered, Rest, OneBoxRaised, RestAfterRaise };
+// RestAfterRaise, RestAfterLowered: the back office returns a box of the ticket at a raised (a
+// lowered) price and approves it, then the till takes back the rest.
+enum class TillMode { OneBox, OneBoxLowered, Rest, OneBoxRaised, RestAfterRaise, RestAfterLowered };
 // The drawer's steps: the till's own 出款, the back office's 出款 for the cashier naming the till or
 // none, the till's beat held past the stale time or stamped by a clock far behind while the back
 // office writes an 出款, and the handover; a second till of the login at work while the till is

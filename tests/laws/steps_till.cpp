@@ -114,14 +114,20 @@ void Counter::tillReturn(const Step& s)
         return;
     }
     const int si = tickets[s.target % tickets.size()];
-    if (s.till == TillMode::RestAfterRaise) {
-        // The back office first: 整单退货 of the ticket, a box less and its price raised, approved as shown.
+    if (s.till == TillMode::RestAfterRaise || s.till == TillMode::RestAfterLowered) {
+        // The back office first: 整单退货 of the ticket, a box less and its price raised or lowered,
+        // approved as shown.
         const std::vector<int> sources = docsWhere([](const Doc& d) { return d.type == DocType::Sale || d.type == DocType::Ticket; });
         Step w;
         w.kind = StepKind::WholeReturn;
         w.target = int(std::find(sources.begin(), sources.end(), si) - sources.begin());
         w.line = s.line;
-        w.raiseTo = raisedPercent(s);
+        if (s.till == TillMode::RestAfterRaise) {
+            w.raiseTo = raisedPercent(s);
+        } else {
+            w.lowerQty = w.lowerPrice = true;
+            w.percent = s.percent;
+        }
         const size_t docs = m_model.docs.size();
         wholeReturn(w);
         if (m_model.docs.size() > docs) {

@@ -96,7 +96,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
             break;
         case StepKind::TillReturn:
             s.till = *rc::gen::element(TillMode::OneBox, TillMode::OneBoxLowered, TillMode::Rest, TillMode::OneBoxRaised,
-                                       TillMode::RestAfterRaise);
+                                       TillMode::RestAfterRaise, TillMode::RestAfterLowered);
             s.percent = *rc::gen::inRange(30, 96);
             break;
         case StepKind::Drawer:
