@@ -109,7 +109,8 @@ void show(const Step& s, std::ostream& os)
             os << " (line " << s.line << ")";
         break;
     case StepKind::CancelRest: os << " of #" << s.target; break;
-    case StepKind::Collect: os << " of #" << s.target << ": " << s.percent << "% of what is owed, " << (s.registered ? "approved" : "left pending"); break;
+    case StepKind::Collect: os << " of #" << s.target << ": " << s.percent << "% of what is owed, " << (s.registered ? "approved" : "left pending")
+                                  << (s.thenUnapprove ? ", then 取消审核 of the document" : ""); break;
     case StepKind::Drawer:
         switch (s.drawer) {
         case DrawerMode::TillOut: os << ": the till's 出款 " << s.percent; break;

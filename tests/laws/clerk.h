@@ -106,6 +106,7 @@ struct Step {
     int raiseTo = 0;
     bool oneBox = false;      // 出库 of one box of a line, else the sale's whole rest
     bool registered = false;  // a document's collection or payment approved, else left pending
+    bool thenUnapprove = false;  // 单据收款 approved, then 取消审核 of its document at once
     bool order = false;       // a sale step saving a 销售订单 instead
     // A whole return's line deleted by the entry's own 删除商品, its refund left for the save to state.
     bool restatedBySave = false;

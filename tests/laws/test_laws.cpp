@@ -176,6 +176,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
         case StepKind::Collect:
             s.percent = *rc::gen::inRange(10, 101);
             s.registered = *rc::gen::inRange(0, 3) > 0;
+            s.thenUnapprove = s.registered && *rc::gen::inRange(0, 3) == 0;
             break;
         default: break;
         }
