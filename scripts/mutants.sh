@@ -51,9 +51,10 @@ patched_files() { grep -E '^\+\+\+ ' "$1" | sed -E 's#^\+\+\+ (b/)?##; s#\t.*##'
 
 build_laws() { cmake --build "$build" -j"$jobs" --target test_laws >"$1" 2>&1; }
 
-# The test pass's run: every test of test_laws as ctest runs them, seeds as the day gives them.
+# The test pass's run: every test of test_laws as ctest runs them, seeds as the day gives them;
+# caught or not is all it asks, so a failing sequence is neither shrunk nor followed by the rest.
 ci_pass() {
-  timeout --foreground 900 "$build/bin/test_laws" >"$1" 2>&1
+  PHARVEL_LAW_SHRINK=0 PHARVEL_LAW_STOP=1 timeout --foreground 900 "$build/bin/test_laws" >"$1" 2>&1
 }
 
 # COUNT sequences over the processes, each stopping at its first failure, unshrunk.

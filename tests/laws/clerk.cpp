@@ -87,10 +87,15 @@ void show(const Step& s, std::ostream& os)
                : s.till == TillMode::OneBoxRaised  ? "one box, a payment unit above its proposal typed first"
                : s.till == TillMode::OneThenRest   ? (s.percent % 2 ? "one line whole at its proposal, then the rest" : "one box at its proposal, then the rest")
                : s.till == TillMode::WholeLine     ? "one line whole at its proposal"
+               : s.till == TillMode::RestAfterRaise ? "the rest, after a box returned in the back office raised to "
+               : s.till == TillMode::RestAfterLowered ? "the rest, after a box returned in the back office lowered to "
                                                    : "the rest");
+        if (s.till == TillMode::RestAfterRaise || s.till == TillMode::RestAfterLowered)
+            os << (s.till == TillMode::RestAfterRaise ? raisedPercent(s) : std::min(s.percent, 95)) << "% and approved (line " << s.line
+               << ")";
         if (s.till == TillMode::OneBoxLowered)
             os << s.percent << "% of the proposal";
-        if (s.till != TillMode::Rest)
+        if (s.till != TillMode::Rest && s.till != TillMode::RestAfterRaise && s.till != TillMode::RestAfterLowered)
             os << " (line " << s.line << ")";
         break;
     case StepKind::Notice:
@@ -120,7 +125,8 @@ void show(const Step& s, std::ostream& os)
             os << " (line " << s.line << ")";
         break;
     case StepKind::CancelRest: os << " of #" << s.target; break;
-    case StepKind::Collect: os << " of #" << s.target << ": " << s.percent << "% of what is owed, " << (s.registered ? "approved" : "left pending"); break;
+    case StepKind::Collect: os << " of #" << s.target << ": " << s.percent << "% of what is owed, " << (s.registered ? "approved" : "left pending")
+                                  << (s.thenUnapprove ? ", then 取消审核 of the document" : ""); break;
     case StepKind::Drawer:
         switch (s.drawer) {
         case DrawerMode::TillOut: os << ": the till's 出款 " << s.percent; break;

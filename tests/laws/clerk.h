@@ -60,7 +60,9 @@ enum class Approval { AsShown, Typed, All };
 enum class Edit { QtyUp, QtyDown, Price, Delete, Add, Unchanged, Tax };
 // OneThenRest: one box of a line (its whole line when the step's percent is odd) at its proposal,
 // then the rest of the ticket at its proposal, two returns. WholeLine: one line, all of it.
-enum class TillMode { OneBox, OneBoxLowered, Rest, OneBoxRaised, OneThenRest, WholeLine };
+// RestAfterRaise, RestAfterLowered: the back office returns a box of the ticket at a raised (a
+// lowered) price and approves it, then the till takes back the rest.
+enum class TillMode { OneBox, OneBoxLowered, Rest, OneBoxRaised, OneThenRest, WholeLine, RestAfterRaise, RestAfterLowered };
 // The drawer's steps: the till's own 出款, the back office's 出款 for the cashier naming the till or
 // none, the till's beat held past the stale time or stamped by a clock far behind while the back
 // office writes an 出款, and the handover; a second till of the login at work while the till is
@@ -118,6 +120,7 @@ struct Step {
     int raiseTo = 0;
     bool oneBox = false;      // 出库 of one box of a line, else the sale's whole rest
     bool registered = false;  // a document's collection or payment approved, else left pending
+    bool thenUnapprove = false;  // 单据收款 approved, then 取消审核 of its document at once
     bool order = false;       // a sale step saving a 销售订单 instead
     // A whole return's line deleted by the entry's own 删除商品, its refund left for the save to state.
     bool restatedBySave = false;
@@ -133,6 +136,8 @@ struct Step {
     std::array<int, 2> pieces{1, 0};
     bool agreeShort = true;
 };
+// The price a RestAfterRaise return raises its box to, in % of the price shown.
+inline int raisedPercent(const Step& s) { return 101 + s.percent % 25; }
 void show(const Step& s, std::ostream& os);
 // The tax rate a return line's edit types, in percent.
 int taxRateOf(const Step& s);

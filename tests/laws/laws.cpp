@@ -495,6 +495,22 @@ void returnsNetTheirSourceLinesPerGoods(const Model& m, const Entities& e)
             expectNear("returnsNetTheirSourceLinesPerGoods", "goods " + g.toStdString() + ": the return lines of " + name(src) + " against its lines",
                        sold, back, 1e-6);
         }
+        }
+    }
+}
+
+// Money changes hands in cents: what the statistics read of an approved sale or return (its rows
+// of the stock ledger) comes to whole cents, however its lines' discounts fell.
+void statisticsInWholeCents(const Model& m)
+{
+    for (const Doc& d : m.docs) {
+        if (!d.exists || !d.approved || d.type == DocType::Order || d.type == DocType::Receipt || d.type == DocType::PurchaseReturn)
+            continue;
+        const double amount = value(QStringLiteral("select coalesce(sum(gl_zje),0) from jxc_goodslist where gl_flag in ('xs','xt') and gl_djh=?"),
+                                    {d.number});
+        const double cents = std::round(amount * 100) / 100;
+        if (std::abs(amount - cents) > 5e-7)
+            throw Broken("statisticsInWholeCents", name(d) + ": its statistics rows (gl_zje)", cents, amount);
     }
 }
 
@@ -646,6 +662,7 @@ void checkLaws(const Model& m, const Entities& e, const Books& opening)
     orderLineOpenUntilReceived(m);
     handoutsLowerTheirItems(m, e, opening, now);
     orderLineDeliveredOnce(m);
+    statisticsInWholeCents(m);
 }
 
 void refundInThePaymentDecimals(const std::string& doc, double unit, double refund)

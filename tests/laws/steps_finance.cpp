@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "finance/financerules.h"
 #include "tests/laws/counterkit.h"
 
@@ -40,6 +42,14 @@ void Counter::collect(const Step& s)
     }
     note("   " + c.number.toStdString() + (c.approved ? " approved" : " pending"));
     m_model.collections.push_back(c);
+    if (s.thenUnapprove) {
+        // The document the registration names, taken back at once: refused while it stands.
+        const std::vector<int> approved = docsWhere([](const Doc& x) { return x.approved; });
+        Step u;
+        u.kind = StepKind::Unapprove;
+        u.target = int(std::find(approved.begin(), approved.end(), di) - approved.begin());
+        unapprove(u);
+    }
 }
 
 }  // namespace laws

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "tests/laws/counterkit.h"
 
 #include <QDateTime>
@@ -120,6 +122,36 @@ void Counter::tillReturn(const Step& s)
         return;
     }
     const int si = tickets[s.target % tickets.size()];
+    if (s.till == TillMode::RestAfterRaise || s.till == TillMode::RestAfterLowered) {
+        // The back office first: 整单退货 of the ticket, a box less and its price raised or lowered,
+        // approved as shown.
+        const std::vector<int> sources = docsWhere([](const Doc& d) { return d.type == DocType::Sale || d.type == DocType::Ticket; });
+        Step w;
+        w.kind = StepKind::WholeReturn;
+        w.target = int(std::find(sources.begin(), sources.end(), si) - sources.begin());
+        w.line = s.line;
+        if (s.till == TillMode::RestAfterRaise) {
+            w.raiseTo = raisedPercent(s);
+        } else {
+            w.lowerQty = w.lowerPrice = true;
+            w.percent = s.percent;
+        }
+        const size_t docs = m_model.docs.size();
+        wholeReturn(w);
+        if (m_model.docs.size() > docs) {
+            const std::vector<int> pending = docsWhere([](const Doc& d) { return !d.approved; });
+            Step a;
+            a.kind = StepKind::Approve;
+            a.by = Approval::AsShown;
+            a.target = int(std::find(pending.begin(), pending.end(), int(docs)) - pending.begin());
+            if (a.target < int(pending.size()))
+                approve(a);
+        }
+        Step rest = s;
+        rest.till = TillMode::Rest;
+        tillReturn(rest);
+        return;
+    }
     const Doc src = m_model.docs[si];
     bool pendingReturn = false;
     for (const Doc& d : m_model.docs)

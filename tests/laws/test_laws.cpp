@@ -98,7 +98,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
             break;
         case StepKind::TillReturn:
             s.till = *rc::gen::element(TillMode::OneBox, TillMode::OneBoxLowered, TillMode::Rest, TillMode::OneBoxRaised, TillMode::OneThenRest,
-                                       TillMode::OneThenRest);
+                                       TillMode::OneThenRest, TillMode::RestAfterRaise, TillMode::RestAfterLowered);
             s.percent = *rc::gen::inRange(30, 96);
             break;
         case StepKind::Drawer:
@@ -216,6 +216,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
         case StepKind::Collect:
             s.percent = *rc::gen::inRange(10, 101);
             s.registered = *rc::gen::inRange(0, 3) > 0;
+            s.thenUnapprove = s.registered && *rc::gen::inRange(0, 3) == 0;
             break;
         default: break;
         }
