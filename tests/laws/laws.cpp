@@ -495,7 +495,6 @@ void returnsNetTheirSourceLinesPerGoods(const Model& m, const Entities& e)
             expectNear("returnsNetTheirSourceLinesPerGoods", "goods " + g.toStdString() + ": the return lines of " + name(src) + " against its lines",
                        sold, back, 1e-6);
         }
-        }
     }
 }
 
