@@ -503,7 +503,9 @@ void returnsNetTheirSourceLinesPerGoods(const Model& m, const Entities& e)
 void statisticsInWholeCents(const Model& m)
 {
     for (const Doc& d : m.docs) {
-        if (!d.exists || !d.approved || d.type == DocType::Order || d.type == DocType::Receipt || d.type == DocType::PurchaseReturn)
+        // A year-end keeps of a settled year only each ledger's last row, which carries the rows
+        // before it: a settled document's rows no longer stand for it.
+        if (!d.exists || !d.approved || d.settled || d.type == DocType::Order || d.type == DocType::Receipt || d.type == DocType::PurchaseReturn)
             continue;
         const double amount = value(QStringLiteral("select coalesce(sum(gl_zje),0) from jxc_goodslist where gl_flag in ('xs','xt') and gl_djh=?"),
                                     {d.number});
