@@ -190,7 +190,7 @@ void cashJournalRunsRowByRow()
 // walk-in customer is shared by every till and left out.
 void partnerLedgerRunsRowByRow(const Entities& e, const Books& now)
 {
-    const QString settled = QString::number(qint64(value(QStringLiteral("select coalesce(max(nj_year),0) from jxc_nj"))));
+    const QString settled = QString::number(qint64(value(QStringLiteral("select coalesce(max(nj_year),'0') from jxc_nj"))));
     for (const QString& key : partnerKeys(e)) {
         if (key == e.walkIn)
             continue;
