@@ -219,6 +219,9 @@ struct Doc {
     // Such a return: what the prices the clerk raised on the source's other returns took of its
     // offer, the source having no more left than what it took.
     double raiseTaken = 0;
+    // Such a return: what raises no longer standing had taken of the earlier last returns' offers,
+    // given back with it.
+    double caughtUp = 0;
     bool whole = false;        // a return made by 整单退货
     // Approved in a year a year-end settled: gone from the books, what it moved kept in every
     // balance, no step reaches it any more.

@@ -290,10 +290,11 @@ void returnsWithinSource(const Model& m)
             // the source's lines and per box returned, not by value (sourceLineShares, yhsp.h), under
             // either way, so that a part return carries the same share whichever way the source
             // stated it: a box may carry more or less of it than its value's share, and a price the
-            // clerk raised comes back whole. The bound is its lines.
+            // clerk raised comes back whole. The bound is its lines, and what a raise no longer
+            // standing had kept back of an earlier return that the last goods give back.
             expectAtMost("returnWithinItsLines", name(r) + " refund (before the cashier's lowering) against its lines (" + figure(lines) + " + "
-                                                     + figure(u) + ")",
-                         lines + u, r.due + r.lowering);
+                                                     + figure(u) + (r.caughtUp > 1e-9 ? " + " + figure(r.caughtUp) + " caught up" : std::string()) + ")",
+                         lines + u + r.caughtUp, r.due + r.lowering);
         }
         expectAtMost("returnsNeverAboveSource", "the approved returns of " + name(src) + " against what it took", took, back);
         // Every goods back: the source's rounding is shared out whole among its returns, so they give

@@ -254,8 +254,18 @@ void Counter::tillReturn(const Step& s)
     for (int i = 0; i < int(src.lines.size()); ++i)
         if (m_model.returned(si, i, true) + d.qtyOf(i) < src.lines[i].qty - 1e-9)
             d.tookLast = false;
-    if (d.tookLast)
+    if (d.tookLast) {
+        // The last goods take what is left: what a raise took of an earlier last return's offer
+        // comes back with them, and only the raises still standing keep what they took.
+        double released = 0;
+        for (Doc& other : m_model.docs)
+            if (other.source == si && other.exists) {
+                released += other.raiseTaken;
+                other.raiseTaken = 0;
+            }
         d.raiseTaken = m_model.raisedOnOthers(si, -1);
+        d.caughtUp = std::max(0.0, released - d.raiseTaken);
+    }
     note("   till return " + d.number.toStdString() + ": lines " + money(d.linesTotal()) + ", proposed " + proposed.toStdString() + ", paid "
          + money(refund));
     m_model.docs.push_back(d);

@@ -692,6 +692,13 @@ std::vector<Shrunk> shrunkSequences()
          "the pending return: approved at 25.26 for its lines of 25.13, the raise given back twice",
          {2, false, {ticketOf({{0, 2}, {0, 2}}, false, true), raisedReturnOf(101, 3), tillReturnOf(TillMode::Rest), lineEditOf(Edit::QtyDown, 0),
                      typedApproval(10, 0)}}},
+        {"a whole-yuan ticket of two boxes at 12.50, one in a pending return raised to 14.00, the other back at the till at the 11 "
+         "left, then the pending return's line deleted: the till took the last box back at 13, 24 given back for the 25 taken",
+         {0, false, {ticketOf({{0, 2}}, false, false), raisedReturnOf(112, 0), tillReturnOf(TillMode::Rest), lineEditOf(Edit::Delete, 0),
+                     tillReturnOf(TillMode::Rest)}}},
+        {"the same at cents, the pending box raised to 12.63: the last box back at 12.51, 24.88 given back for the 25.00 taken",
+         {2, false, {ticketOf({{0, 2}}, false, false), raisedReturnOf(101, 0), tillReturnOf(TillMode::Rest), lineEditOf(Edit::Delete, 0),
+                     tillReturnOf(TillMode::Rest)}}},
         {"取消出库 of a sale approved at 10% 按实付款结算 credited its lines, 5.00 for a sale that took 0.50",
          {0, false, {saleOf({{0, 1, 500}}, Pay::Account), typedApproval(10, 0), restCancelled()}, true}},
         {"取消审核 of a receipt deleted the approved payment made on it: 0.45 out of the drawer in no book",

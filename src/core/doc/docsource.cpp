@@ -477,14 +477,19 @@ double returnRefund(const ReturnRefundRule& r, const QString& sourceNumber, cons
     if (last) {
         // The last goods take what is left of the source's rounding, whatever the earlier returns
         // gave back below or above their lines; never more than the source has left, rounded toward it.
-        const double exact = roundStored(named - rounding - roundingTakenByOthers(r, sourceNumber, returnNumber));
+        const double taken = roundingTakenByOthers(r, sourceNumber, returnNumber);
+        const double exact = roundStored(named - rounding - taken);
         double refund = roundHalfAway(exact, r.places);
         const double bound = std::floor(roundStored(r.left) * unit + 1e-6) / unit;
         if (refund > bound + 5e-7)
             refund = bound;
-        // Nor more than one unit of the payment decimals above its own lines: earlier returns that
-        // rounded down leave no more than that, and the check of each line allows no more.
-        refund = std::min(refund, std::floor(roundStored(named) * unit + 1 + 1e-6) / unit);
+        // Nor more above its own lines than one unit of the payment decimals, which is all earlier
+        // returns that rounded down leave, or, goods at the rule's price, than what they gave back
+        // below their lines when that is more: a raise that took it from them and no longer stands
+        // left it to these goods (one still standing keeps it out of what the source has left). A
+        // price the clerk set stands: what a raise took stays taken.
+        const double caughtUp = anyPriced ? 1.0 : std::max(1.0, -taken * unit);
+        refund = std::min(refund, std::floor(roundStored(named) * unit + caughtUp + 1e-6) / unit);
         // Goods of no source line come back at their lines.
         return roundStored(std::max(0.0, refund) + free);
     }

@@ -157,7 +157,8 @@ QString sourceHeldText(const DocKind& ret, const QString& returnNumber, const QS
 // the other returns' spread took off them given back, so each goods nets to its source line. The
 // last goods take what is left of the rounding once the other returns' own (their difference lines
 // and spread, less a lowering) is counted, rounded to `places`, never above what the source has
-// left (`left`) nor more than one unit of `places` above their own lines. Goods naming no line of
+// left (`left`) nor more than one unit of `places` above their own lines, or, none priced by the
+// clerk, than what the other returns gave back below theirs when more. Goods naming no line of
 // the source come back at their lines, so the source's refund bound refuses them above it. What the
 // lines the clerk priced come to is given in `priced` when asked, and what the lines the clerk
 // raised were raised above their part of the source line in `raised`.
