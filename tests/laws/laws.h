@@ -75,4 +75,13 @@ void reversalRestores(const std::string& doc, const std::map<std::string, double
 // moved, its member figures and its statistics rows.
 std::map<std::string, double> documentFigures(const Doc& d, const Entities& e);
 
+// The statistics windows' own routines at the end of a sequence (销售统计 and 业务员销售统计 per goods,
+// 进销存统计, 营业分析): each sale side nets over a source and its returns, the movement summary meets
+// the stock the stock laws see. The business analysis is read beyond what the day held at the opening.
+struct StatisticsOpening {
+    double sold = 0, returned = 0;
+};
+StatisticsOpening readStatisticsOpening();
+void statisticsThroughTheirWindows(const Model& m, const Entities& e, const Books& opening, const StatisticsOpening& before);
+
 }  // namespace laws
