@@ -143,8 +143,12 @@ void statisticsThroughTheirWindows(const Model& m, const Entities& e, const Book
             near("statisticsThroughTheirWindows", what + " (amount)", x.amount[g], v.second, x.tolerance[g]);
         }
     };
-    perGoods("销售统计 per goods", saleGoodsQuery({.from = today, .to = today}, true), "sl", "zje");
-    perGoods("业务员销售统计 per goods", staffSalesGoodsQuery({.from = today, .to = today}, true), "sl", "zje");
+    // Each list as the window pages it and as it prints or exports it whole.
+    for (const bool whole : {false, true}) {
+        perGoods(whole ? "销售统计 per goods (whole)" : "销售统计 per goods", saleGoodsQuery({.from = today, .to = today}, whole), "sl", "zje");
+        perGoods(whole ? "业务员销售统计 per goods (whole)" : "业务员销售统计 per goods", staffSalesGoodsQuery({.from = today, .to = today}, whole), "sl",
+                 "zje");
+    }
 
     // The movement summary moves each goods by what the stock laws see the documents move.
     const QString op = QStringLiteral("laws");
