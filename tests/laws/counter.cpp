@@ -59,6 +59,7 @@ Counter::Counter(const Sequence& seq, int serial, int tillMark) : m_seq(seq), m_
     if (const MemberOutcome o = addMember(f); !o.ok())
         throw Stuck("member: " + o.message.toStdString());
     m_e.card = f.card;
+    m_e.level = f.level;
     MemberForm second = f;
     second.card = QStringLiteral("HY%1B").arg(serial);
     second.name = QStringLiteral("会员%1乙").arg(serial);

@@ -452,6 +452,7 @@ void checkLaws(const Model& m, const Entities& e, const Books& opening)
     approvedRefundsInThePaymentDecimals(m);
     nothingForNothing(m);
     memberCard(m, opening, now);
+    memberCardByTheClerk(m, e, opening, now);
     statisticsNet(m, e);
     tillCopyIsWhatChangedHands(m);
 }
