@@ -79,6 +79,10 @@ std::map<std::string, double> documentFigures(const Doc& d, const Entities& e);
 // The sequence's card, per step: points, spend, visits and level by the clerk's arithmetic.
 void memberCardByTheClerk(const Model& m, const Entities& e, const Books& opening, const Books& now);
 
+// The cash journal per account and each of the sequence's partners' ledger, row by row: each
+// running balance is the one before plus its row, in the order their windows list them.
+void runningBalancesRowByRow(const Entities& e);
+
 // The statistics windows' own routines at the end of a sequence (销售统计 and 业务员销售统计 per goods,
 // 进销存统计, 营业分析): each sale side nets over a source and its returns, the movement summary meets
 // the stock the stock laws see. The business analysis is read beyond what the day held at the opening.
