@@ -455,7 +455,7 @@ void checkLaws(const Model& m, const Entities& e, const Books& opening)
     memberCardByTheClerk(m, e, opening, now);
     statisticsNet(m, e);
     tillCopyIsWhatChangedHands(m);
-    runningBalancesRowByRow(e);
+    runningBalancesRowByRow(e, now);
 }
 
 void refundInThePaymentDecimals(const std::string& doc, double unit, double refund)

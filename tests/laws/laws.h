@@ -81,7 +81,7 @@ void memberCardByTheClerk(const Model& m, const Entities& e, const Books& openin
 
 // The cash journal per account and each of the sequence's partners' ledger, row by row: each
 // running balance is the one before plus its row, in the order their windows list them.
-void runningBalancesRowByRow(const Entities& e);
+void runningBalancesRowByRow(const Entities& e, const Books& now);
 
 // The statistics windows' own routines at the end of a sequence (销售统计 and 业务员销售统计 per goods,
 // 进销存统计, 营业分析): each sale side nets over a source and its returns, the movement summary meets
