@@ -23,8 +23,9 @@ Counter::Counter(const Sequence& seq, int serial, int tillMark) : m_seq(seq), m_
     for (int i = 0; i < 3; ++i) {
         const QString g = QString::number(60000000 + serial * 3 + i);
         const QString code = QStringLiteral("69") + g;
-        execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_sptm,g_jm,dw_name,g_sj,g_lsj,g_jy,g_dzll,g_pjjj,g_kc,g_cgpl,g_xspl) "
-                               "values (?,?,?,'','盒',?,?,0,1,5,0,0,0)"),
+        // In the default class, as the goods window files a goods no class was chosen for.
+        execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_sptm,g_jm,dw_name,g_sj,g_lsj,g_jy,g_dzll,g_pjjj,g_kc,g_cgpl,g_xspl,gc_sn,gc_cid) "
+                               "values (?,?,?,'','盒',?,?,0,1,5,0,0,0,'1000',2)"),
                 {g, QStringLiteral("药品") + g, code, kPrices[i], kPrices[i] + 2});
         for (int w = 0; w < kWarehouses; ++w)
             execSql(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj,kc_xssl) values (?,?,0,0,5,0)"), {g, warehouseCode(w)});
@@ -66,6 +67,7 @@ Counter::Counter(const Sequence& seq, int serial, int tillMark) : m_seq(seq), m_
     if (const MemberOutcome o = addMember(f); !o.ok())
         throw Stuck("member: " + o.message.toStdString());
     m_e.card = f.card;
+    m_e.level = f.level;
     MemberForm second = f;
     second.card = QStringLiteral("HY%1B").arg(serial);
     second.name = QStringLiteral("会员%1乙").arg(serial);
@@ -93,6 +95,7 @@ Counter::Counter(const Sequence& seq, int serial, int tillMark) : m_seq(seq), m_
     for (int w = 0; w < kWarehouses; ++w)
         m_e.warehouses << warehouseCode(w);
     m_opening = readBooks(m_e);
+    m_statsOpening = readStatisticsOpening();
 }
 
 void Counter::note(const std::string& text) { m_model.log.push_back(text); }
@@ -166,6 +169,7 @@ void Counter::run()
                     for (const char* k : {"member points", "member spend", "member visits"})
                         d.beforeReversal->erase(k);
     }
+    statisticsThroughTheirWindows(m_model, m_e, m_opening, m_statsOpening);
 }
 
 std::vector<int> Counter::docsWhere(const std::function<bool(const Doc&)>& ok) const

@@ -97,6 +97,7 @@ private:
     Entities m_e;
     Model m_model;
     Books m_opening;
+    StatisticsOpening m_statsOpening;
     int m_mark = 0, m_steps = 0;
     QString m_today;
 };

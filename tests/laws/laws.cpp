@@ -161,71 +161,6 @@ void transfersListedPerCard(const Model& m, const Entities& e)
                    value(QStringLiteral("select coalesce(sum(xf_je),0) from jxc_hyxf where hy_sn=? and xf_zt='会员转帐'"), {e.members[c]}));
 }
 
-// The cash journal's running balance, row by row in the order the ledger runs (day, then row):
-// each row's balance is the one before it and its amount, from the first row (a year-end's
-// carried row, or the opening) on.
-void cashJournalRunsRowByRow()
-{
-    QSqlQuery& q = openSelect(QStringLiteral("select id,xj_je,xj_ljje from jxc_xjyh where xj_chk='1' and xj_kmmc=? order by xj_rq,id"), {QStringLiteral("现金")});
-    bool first = true;
-    double running = 0;
-    qint64 broken = 0;
-    double expected = 0, held = 0;
-    while (q.next()) {
-        const double je = q.value(1).toDouble(), ljje = q.value(2).toDouble();
-        if (!first && !broken && std::abs(running + je - ljje) > kCent + 1e-9) {
-            broken = q.value(0).toLongLong();
-            expected = running + je;
-            held = ljje;
-        }
-        running = ljje;
-        first = false;
-    }
-    q.finish();
-    if (broken)
-        throw Broken("cashJournalRunsRowByRow", "现金 journal row " + std::to_string(broken) + ": its running balance", expected, held);
-}
-
-// Each partner's ledger (jxc_ysyfk) the same way, its last balance the partner's balance. The
-// walk-in customer is shared by every till and left out.
-void partnerLedgerRunsRowByRow(const Entities& e, const Books& now)
-{
-    const QString settled = QString::number(qint64(value(QStringLiteral("select coalesce(max(nj_year),'0') from jxc_nj"))));
-    for (const QString& key : partnerKeys(e)) {
-        if (key == e.walkIn)
-            continue;
-        const bool supplier = key.startsWith(QLatin1String("ghs:"));
-        const QString partner = supplier ? key.mid(4) : key;
-        QSqlQuery& q = openSelect(QStringLiteral("select id,coalesce(k_qcje,0)+coalesce(k_yfje,0)-coalesce(k_sfje,0),coalesce(k_ljje,0),substr(k_rq,1,4) "
-                                                 "from jxc_ysyfk where k_type=? and k_ghskh=? order by k_rq,id"),
-                                  {supplier ? QStringLiteral("ghs") : QStringLiteral("kh"), partner});
-        bool first = true, any = false;
-        double running = 0;
-        qint64 broken = 0;
-        double expected = 0, held = 0;
-        while (q.next()) {
-            const double delta = q.value(1).toDouble(), ljje = q.value(2).toDouble();
-            // A year-end's carried row starts the ledger with what the rows before it held; any
-            // other first row starts from nothing.
-            const bool carried = first && q.value(3).toString() <= settled;
-            if (!carried && !broken && std::abs(running + delta - ljje) > kCent + 1e-9) {
-                broken = q.value(0).toLongLong();
-                expected = running + delta;
-                held = ljje;
-            }
-            running = ljje;
-            first = false;
-            any = true;
-        }
-        q.finish();
-        const std::string who = (supplier ? "supplier " : "customer ") + partner.toStdString();
-        if (broken)
-            throw Broken("partnerLedgerRunsRowByRow", who + "'s ledger row " + std::to_string(broken) + ": its running balance", expected, held);
-        if (any)
-            expectNear("partnerLedgerRunsRowByRow", who + ": its balance against its ledger's last row", running, now.partner.at(key));
-    }
-}
-
 // Nothing rewrites a settled year: the rows it carried stay as the year-end left them.
 void settledYearStaysAsCarried(const Model& m)
 {
@@ -648,8 +583,6 @@ void checkLaws(const Model& m, const Entities& e, const Books& opening)
     goodsTotalIsItsWarehouses(e, now);
     storedValuePerCard(m, e, opening, now);
     transfersListedPerCard(m, e);
-    cashJournalRunsRowByRow();
-    partnerLedgerRunsRowByRow(e, now);
     settledYearStaysAsCarried(m);
     giftsLeaveStock(m, opening, now);
     returnsWithinSource(m);
@@ -658,6 +591,7 @@ void checkLaws(const Model& m, const Entities& e, const Books& opening)
     approvedRefundsInThePaymentDecimals(m);
     nothingForNothing(m);
     memberCard(m, opening, now);
+    memberCardByTheClerk(m, e, opening, now);
     statisticsNet(m, e);
     returnsNetTheirSourceLinesPerGoods(m, e);
     tillCopyIsWhatChangedHands(m);
@@ -665,6 +599,7 @@ void checkLaws(const Model& m, const Entities& e, const Books& opening)
     handoutsLowerTheirItems(m, e, opening, now);
     orderLineDeliveredOnce(m);
     statisticsInWholeCents(m);
+    runningBalancesRowByRow(e, now);
 }
 
 void refundInThePaymentDecimals(const std::string& doc, double unit, double refund)

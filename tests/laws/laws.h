@@ -27,6 +27,7 @@ struct Entities {
     QString customer, walkIn, supplier, card;
     QStringList cards, members;  // the sequence's card and a second, their card numbers and member codes
     QString gift;                // a goods redeemed for points
+    QString level;               // the level the clerk gave the sequence's card, which follows no points
     QStringList warehouses;  // the trade documents' warehouse first, then the second
     // A second customer and supplier, so the per-partner laws weigh each partner's own documents.
     QString otherCustomer, otherSupplier;
@@ -100,5 +101,21 @@ void reversalRestores(const std::string& doc, const std::map<std::string, double
 // The per-document figures the reversal law compares: its cash, its partner ledger, its goods
 // moved, its member figures and its statistics rows.
 std::map<std::string, double> documentFigures(const Doc& d, const Entities& e);
+
+// The sequence's card, per step: points, spend, visits and level by the clerk's arithmetic.
+void memberCardByTheClerk(const Model& m, const Entities& e, const Books& opening, const Books& now);
+
+// The cash journal per account and each of the sequence's partners' ledger, row by row: each
+// running balance is the one before plus its row, in the order their windows list them.
+void runningBalancesRowByRow(const Entities& e, const Books& now);
+
+// The statistics windows' own routines at the end of a sequence (销售统计 and 业务员销售统计 per goods,
+// 进销存统计, 营业分析): each sale side nets over a source and its returns, the movement summary meets
+// the stock the stock laws see. The business analysis is read beyond what the day held at the opening.
+struct StatisticsOpening {
+    double sold = 0, returned = 0;
+};
+StatisticsOpening readStatisticsOpening();
+void statisticsThroughTheirWindows(const Model& m, const Entities& e, const Books& opening, const StatisticsOpening& before);
 
 }  // namespace laws

@@ -1,0 +1,183 @@
+#include <QSqlQuery>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "statistics/jxctjrules.h"
+#include "statistics/spxstjrules.h"
+#include "statistics/statpattern.h"
+#include "statistics/ywytjrules.h"
+#include "statistics/yyfxrules.h"
+#include "tests/laws/laws.h"
+
+namespace laws {
+
+namespace {
+
+constexpr double kCent = 0.005;
+
+bool saleSide(DocType t) { return t == DocType::Ticket || t == DocType::Sale || t == DocType::TillReturn || t == DocType::Return; }
+bool saleOut(DocType t) { return t == DocType::Ticket || t == DocType::Sale; }
+
+void near(const char* law, const std::string& what, double expected, double actual, double tolerance)
+{
+    if (std::abs(expected - actual) > tolerance + 1e-9)
+        throw Broken(law, what, expected, actual);
+}
+
+// Every row of a statistics list as its window reads it.
+void eachRow(const PagedSelect& q, const std::function<void(StatModel&, int)>& row)
+{
+    StatModel m;
+    m.setQuery(q);
+    m.loadAll();
+    for (int r = 0; r < m.rowCount(); ++r)
+        row(m, r);
+}
+
+// What the clerk's documents sold of each goods net of what came back (quantity exactly), and what
+// that comes to: a source with every goods back at its sold price nets to nothing within a unit of
+// the payment decimals per return, as statisticsNet allows; any other document at its lines as the
+// clerk set them, give or take what its cut, rounding or refund share moved between them.
+struct Expected {
+    std::vector<double> qty, amount, tolerance;
+    double qtyOut = 0, qtyBack = 0;
+};
+Expected expectedSales(const Model& m, int goods)
+{
+    Expected x;
+    x.qty.assign(goods, 0);
+    x.amount.assign(goods, 0);
+    x.tolerance.assign(goods, kCent);
+    std::vector<bool> netted(m.docs.size(), false);
+    for (int s = 0; s < int(m.docs.size()); ++s) {
+        const Doc& src = m.docs[s];
+        if (!saleOut(src.type) || !src.exists || !src.approved || m.returnsOf(s, false) == 0 || !m.allBack(s))
+            continue;
+        bool lowered = false;
+        int n = 0;
+        for (const Doc& r : m.docs) {
+            if (r.source != s || !r.exists || !r.approved)
+                continue;
+            ++n;
+            lowered = lowered || r.lowering > 1e-9;
+            for (const Line& l : r.lines)
+                lowered = lowered || std::abs(l.soldUnit - l.unit) > 1e-9;
+        }
+        if (lowered)
+            continue;
+        netted[s] = true;
+        const double u = src.type == DocType::Ticket ? m.unit() : 0.01;
+        for (int i = 0; i < int(m.docs.size()); ++i)
+            if (m.docs[i].source == s && m.docs[i].exists && m.docs[i].approved)
+                netted[i] = true;
+        for (double& t : x.tolerance)
+            t += u * n;
+    }
+    for (int i = 0; i < int(m.docs.size()); ++i) {
+        const Doc& d = m.docs[i];
+        if (!saleSide(d.type) || !d.exists || !d.approved)
+            continue;
+        const double sign = saleOut(d.type) ? 1 : -1;
+        const double slack = std::abs(d.linesTotal() - d.due) + (d.type == DocType::Ticket || d.type == DocType::TillReturn ? m.unit() : 0.01);
+        std::vector<bool> touches(goods, false);
+        for (const Line& l : d.lines) {
+            if (l.goods < 0 || l.goods >= goods)
+                continue;
+            x.qty[l.goods] += sign * l.qty;
+            (saleOut(d.type) ? x.qtyOut : x.qtyBack) += l.qty;
+            touches[l.goods] = true;
+            if (!netted[i])
+                x.amount[l.goods] += sign * l.qty * l.unit;
+        }
+        if (!netted[i])
+            for (int g = 0; g < goods; ++g)
+                if (touches[g])
+                    x.tolerance[g] += slack;
+    }
+    return x;
+}
+
+// What the approved documents moved of a goods on the books over every warehouse.
+double bookMoved(const Model& m, int g)
+{
+    double v = 0;
+    for (const Doc& d : m.docs)
+        if (d.exists && d.approved && d.type != DocType::Order)
+            for (const Line& l : d.lines)
+                if (l.goods == g)
+                    v -= (goodsOut(d.type) ? 1 : -1) * l.qty;
+    for (const StockDoc& d : m.stockDocs)
+        for (int w = 0; w < kWarehouses; ++w)
+            v += d.moves(g, w);
+    return v;
+}
+
+}  // namespace
+
+StatisticsOpening readStatisticsOpening()
+{
+    const QDate today = QDate::currentDate();
+    const OverviewFigures o = businessOverview({today, today});
+    return {o.xssl, o.xsthsl};
+}
+
+void statisticsThroughTheirWindows(const Model& m, const Entities& e, const Books& opening, const StatisticsOpening& before)
+{
+    const Books now = readBooks(e);
+    const QDate today = QDate::currentDate();
+    const int n = int(e.goods.size());
+    const Expected x = expectedSales(m, n);
+    const auto perGoods = [&](const char* list, const PagedSelect& q, const char* qtyField, const char* amountField) {
+        std::map<QString, std::pair<double, double>> read;
+        eachRow(q, [&](StatModel& s, int r) {
+            auto& v = read[s.text(r, QStringLiteral("g_sn"))];
+            v.first += s.number(r, QLatin1String(qtyField));
+            v.second += s.number(r, QLatin1String(amountField));
+        });
+        for (int g = 0; g < n; ++g) {
+            const auto v = read[e.goods[g]];
+            const std::string what = std::string(list) + ": goods " + e.goods[g].toStdString() + " sold net of returns";
+            near("statisticsThroughTheirWindows", what + " (quantity)", x.qty[g], v.first, 1e-6);
+            near("statisticsThroughTheirWindows", what + " (amount)", x.amount[g], v.second, x.tolerance[g]);
+        }
+    };
+    // Each list as the window pages it and as it prints or exports it whole.
+    for (const bool whole : {false, true}) {
+        perGoods(whole ? "销售统计 per goods (whole)" : "销售统计 per goods", saleGoodsQuery({.from = today, .to = today}, whole), "sl", "zje");
+        perGoods(whole ? "业务员销售统计 per goods (whole)" : "业务员销售统计 per goods", staffSalesGoodsQuery({.from = today, .to = today}, whole), "sl",
+                 "zje");
+    }
+
+    // The movement summary moves each goods by what the stock laws see the documents move.
+    const QString op = QStringLiteral("laws");
+    MovementFilter f{.from = today, .to = today};
+    runMovementSummary(f, op);
+    std::map<QString, std::array<double, 4>> moved;
+    eachRow(movementSummaryQuery(f, op), [&](StatModel& s, int r) {
+        auto& v = moved[s.text(r, QStringLiteral("g_sn"))];
+        v[0] += s.number(r, QStringLiteral("gl_kc"));
+        v[1] += s.number(r, QStringLiteral("rksl"));
+        v[2] += s.number(r, QStringLiteral("cksl"));
+        v[3] += s.number(r, QStringLiteral("glkc"));
+    });
+    for (int g = 0; g < n; ++g) {
+        const auto v = moved[e.goods[g]];
+        const std::string what = "进销存统计: goods " + e.goods[g].toStdString();
+        const double book = bookMoved(m, g);
+        near("statisticsThroughTheirWindows", what + " in less out", book, v[1] - v[2], 1e-6);
+        // The fixture laid its stock down outside the ledger, whose balance column so starts at
+        // nothing: the goods closes at what the sequence moved of its book stock.
+        near("statisticsThroughTheirWindows", what + " closing", book, v[3], 1e-6);
+        near("statisticsThroughTheirWindows", what + " closing against the book stock's change", now.book[g] - opening.book[g], v[3], 1e-6);
+    }
+
+    // The business analysis counts the day's sales and returns of every goods: beyond the opening,
+    // the sequence's.
+    const OverviewFigures o = businessOverview({today, today});
+    near("statisticsThroughTheirWindows", "营业分析: 销售数量 beyond the opening", x.qtyOut, o.xssl - before.sold, 1e-6);
+    near("statisticsThroughTheirWindows", "营业分析: 销售退货数量 beyond the opening", x.qtyBack, o.xsthsl - before.returned, 1e-6);
+}
+
+}  // namespace laws
