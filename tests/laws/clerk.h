@@ -226,6 +226,8 @@ struct Doc {
     // Approved in a year a year-end settled: gone from the books, what it moved kept in every
     // balance, no step reaches it any more.
     bool settled = false;
+    // Dated in last year (the year-end step's late business): outside today's statistics.
+    bool lastYear = false;
     bool cancelsRest = false;  // the return 取消出库 booked
     // The figures the reversal law compares, read just before 取消审核 of an unchanged document.
     std::optional<std::map<std::string, double>> beforeReversal;

@@ -53,7 +53,7 @@ Expected expectedSales(const Model& m, int goods)
     std::vector<bool> netted(m.docs.size(), false);
     for (int s = 0; s < int(m.docs.size()); ++s) {
         const Doc& src = m.docs[s];
-        if (!saleOut(src.type) || !src.exists || !src.approved || m.returnsOf(s, false) == 0 || !m.allBack(s))
+        if (!saleOut(src.type) || !src.exists || !src.approved || src.lastYear || m.returnsOf(s, false) == 0 || !m.allBack(s))
             continue;
         bool lowered = false;
         int n = 0;
@@ -77,7 +77,7 @@ Expected expectedSales(const Model& m, int goods)
     }
     for (int i = 0; i < int(m.docs.size()); ++i) {
         const Doc& d = m.docs[i];
-        if (!saleSide(d.type) || !d.exists || !d.approved)
+        if (!saleSide(d.type) || !d.exists || !d.approved || d.lastYear)
             continue;
         const double sign = saleOut(d.type) ? 1 : -1;
         const double slack = std::abs(d.linesTotal() - d.due) + (d.type == DocType::Ticket || d.type == DocType::TillReturn ? m.unit() : 0.01);
@@ -100,11 +100,11 @@ Expected expectedSales(const Model& m, int goods)
 }
 
 // What the approved documents moved of a goods on the books over every warehouse.
-double bookMoved(const Model& m, int g)
+double bookMoved(const Model& m, int g, bool lastYearToo)
 {
     double v = 0;
     for (const Doc& d : m.docs)
-        if (d.exists && d.approved && d.type != DocType::Order)
+        if (d.exists && d.approved && (lastYearToo || !d.lastYear) && d.type != DocType::Order)
             for (const Line& l : d.lines)
                 if (l.goods == g)
                     v -= (goodsOut(d.type) ? 1 : -1) * l.qty;
@@ -112,6 +112,21 @@ double bookMoved(const Model& m, int g)
         for (int w = 0; w < kWarehouses; ++w)
             v += d.moves(g, w);
     return v;
+}
+
+// Whether an approved document or a stock document of today moved a goods at all.
+bool movedToday(const Model& m, int g)
+{
+    for (const Doc& d : m.docs)
+        if (d.exists && d.approved && !d.lastYear && d.type != DocType::Order)
+            for (const Line& l : d.lines)
+                if (l.goods == g && std::abs(l.qty) > 1e-9)
+                    return true;
+    for (const StockDoc& d : m.stockDocs)
+        for (int w = 0; w < kWarehouses; ++w)
+            if (std::abs(d.moves(g, w)) > 1e-9)
+                return true;
+    return false;
 }
 
 }  // namespace
@@ -165,12 +180,13 @@ void statisticsThroughTheirWindows(const Model& m, const Entities& e, const Book
     for (int g = 0; g < n; ++g) {
         const auto v = moved[e.goods[g]];
         const std::string what = "进销存统计: goods " + e.goods[g].toStdString();
-        const double book = bookMoved(m, g);
-        near("statisticsThroughTheirWindows", what + " in less out", book, v[1] - v[2], 1e-6);
+        near("statisticsThroughTheirWindows", what + " in less out", bookMoved(m, g, false), v[1] - v[2], 1e-6);
         // The fixture laid its stock down outside the ledger, whose balance column so starts at
-        // nothing: the goods closes at what the sequence moved of its book stock.
-        near("statisticsThroughTheirWindows", what + " closing", book, v[3], 1e-6);
-        near("statisticsThroughTheirWindows", what + " closing against the book stock's change", now.book[g] - opening.book[g], v[3], 1e-6);
+        // nothing: the goods closes at what the sequence moved of its book stock, last year's too.
+        // 统计本期 lists only goods the period moved; one moved only last year has no row.
+        const bool listed = movedToday(m, g);
+        near("statisticsThroughTheirWindows", what + " closing", listed ? bookMoved(m, g, true) : 0, v[3], 1e-6);
+        near("statisticsThroughTheirWindows", what + " closing against the book stock's change", listed ? now.book[g] - opening.book[g] : 0, v[3], 1e-6);
     }
 
     // The business analysis counts the day's sales and returns of every goods: beyond the opening,

@@ -52,6 +52,8 @@ void Counter::yearEnd(const Step& s)
         receipt.kind = StepKind::Receipt;
         receipt.pay = Pay::Whole;
         this->receipt(receipt);
+        for (size_t d = firstDoc; d < m_model.docs.size(); ++d)
+            m_model.docs[d].lastYear = true;
         if (s.approveNow) {
             approval.target = pendingIndex(m_model.docs.size() - 1);
             approve(approval);
