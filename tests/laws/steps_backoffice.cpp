@@ -790,7 +790,8 @@ void Counter::wholeReturn(const Step& s)
             // ticket's line, another box of it staying sold: within what the ticket took.
             const bool raise = s.raiseTo > 0 && src.type == DocType::Ticket && v.quantity > 1;
             if ((s.lowerQty || raise) && v.quantity > 1) {
-                v.quantity -= 1;
+                // The raised box alone comes back: the line's other boxes stay sold.
+                v.quantity = raise ? 1 : v.quantity - 1;
                 changed += " quantity lowered";
             }
             if (raise) {
