@@ -1,3 +1,4 @@
+#include "core/db/dataclear.h"
 #include "stock/spckrules.h"
 #include "tests/laws/counterkit.h"
 
@@ -55,6 +56,9 @@ void Counter::ship(const Step& s)
     }
     if (!refusal.isEmpty() && !number.isEmpty())
         docDiscardEntry(spckKind(), number);
+    // Refused, the picker keeps its basket for another try; the clerk closes it and lets it go.
+    if (!refusal.isEmpty())
+        clearTempSpxf();
     if (refusedAsAllowed(what, allowed, refusal))
         return;
     for (const auto& [i, q] : taken) {

@@ -1,3 +1,4 @@
+#include "core/db/dataclear.h"
 #include "purchase/cgplanrules.h"
 #include "tests/laws/counterkit.h"
 #include <algorithm>
@@ -56,6 +57,8 @@ void Counter::plan(const Step& s)
     for (const Pick& p : s.picks)
         if (!picks.count(p.goods))
             picks[p.goods] = p;
+    // The plan's picker opens on an empty basket.
+    clearTempSpxf();
     for (const auto& [g, p] : picks) {
         PlanLineValues v;
         v.unit = QStringLiteral("盒");
