@@ -181,4 +181,8 @@ double setHeader(Doc& d, Header& h, const Step& s, const QString& partner, const
 // The code of the sequence's warehouse w (0 the trade documents' own, 1 the second).
 const QString& warehouseCode(int w);
 
+// A goods scanned into a back-office sale or order entry as its window scans it, at the pick's
+// quantity, price and rate; the line this station wrote, as the model keeps it.
+Line scanIntoEntry(const DocKind& kind, QString& n, const Pick& p, const QString& code, const QString& partner, const QString& today);
+
 }  // namespace laws

@@ -15,6 +15,55 @@ bool raisedOnPurpose(const Doc& d)
 
 }  // namespace
 
+// A goods scanned into a back-office sale or order entry as its window scans it, at the pick's
+// quantity, price and rate typed in the line editor; gives the line as the model keeps it.
+Line scanIntoEntry(const DocKind& kind, QString& n, const Pick& p, const QString& code, const QString& partner, const QString& today)
+{
+    const ScannedSaleGoods found = findSaleGoods(code, kWarehouse);
+    noDeadEnd("scanning " + code.toStdString(), true, found.refusal);
+    SaleScan g;
+    QString refusal;
+    if (!settleRule([&](const QStringList& agreed) { return saleScanOf(found.gSn, code, kWarehouse, partner, agreed, &g); }, yes,
+                    [&](const QString& t) { refusal = t; }))
+        noDeadEnd("scanning " + code.toStdString(), true, refusal.isEmpty() ? QStringLiteral("(no)") : refusal);
+    n = addSaleScannedLine(kind, n, today, g, {}, {});
+    // The station's newest line of the entry: the other station's lines share no number with it.
+    const qint64 id = value(QStringLiteral("select max(id) from %1 where gl_djh=? and a_station=?").arg(kind.lines), {n, stationMark()});
+    SaleLineValues v;
+    QSqlQuery& q = openSelect(QStringLiteral("select dw_name,ls_dj,ls_dzl,ls_tax,ls_lsj,t_ph,t_yxq,t_scrq,t_mjph from %1 where id=?").arg(kind.lines), {id});
+    if (!q.next()) {
+        q.finish();
+        throw Stuck("the scanned line of " + n.toStdString() + " is not in the books");
+    }
+    v.unit = q.value(0).toString();
+    v.price = q.value(1).toDouble();
+    v.dzl = q.value(2).toDouble();
+    v.tax = q.value(3).toDouble();
+    v.lsj = q.value(4).toDouble();
+    v.ph = q.value(5).toString();
+    v.yxq = q.value(6).toString();
+    v.scrq = q.value(7).toString();
+    v.mjph = q.value(8).toString();
+    q.finish();
+    v.sl = p.qty;
+    if (p.cents > 0)
+        v.price = p.cents / 100.0;
+    if (p.rate != 100)
+        v.dzl = p.rate / 100.0;
+    deriveFromPrice(v);
+    const double stock = saleBatchStock(found.gSn, kWarehouse, v.ph, v.yxq);
+    if (!settleRule([&](const QStringList& agreed) { return checkSaleLine(kind, found.gSn, kWarehouse, n, id, stock, v, agreed); }, yes,
+                    [&](const QString& t) { refusal = t; }))
+        noDeadEnd("the sale line", true, refusal.isEmpty() ? QStringLiteral("(no)") : refusal);
+    writeSaleLine(kind, id, found.gSn, kWarehouse, v, false);
+    Line l;
+    l.id = id;
+    l.goods = p.goods;
+    l.qty = p.qty;
+    l.unit = v.price * v.dzl;
+    return l;
+}
+
 void Counter::sale(const Step& s)
 {
     const DocKind& kind = s.order ? spddKind() : spxsKind();
@@ -22,48 +71,8 @@ void Counter::sale(const Step& s)
     Doc d;
     d.type = s.order ? DocType::Order : DocType::Sale;
     d.partner = s.second ? m_e.otherCustomer : m_e.customer;
-    for (const Pick& p : s.picks) {
-        const QString code = m_e.barcodes[p.goods];
-        const ScannedSaleGoods found = findSaleGoods(code, kWarehouse);
-        noDeadEnd("scanning " + code.toStdString(), true, found.refusal);
-        SaleScan g;
-        QString refusal;
-        if (!settleRule([&](const QStringList& agreed) { return saleScanOf(found.gSn, code, kWarehouse, d.partner, agreed, &g); }, yes,
-                        [&](const QString& t) { refusal = t; }))
-            noDeadEnd("scanning " + code.toStdString(), true, refusal.isEmpty() ? QStringLiteral("(no)") : refusal);
-        n = addSaleScannedLine(kind, n, m_today, g, {}, {});
-        const qint64 id = value(QStringLiteral("select max(id) from %1 where gl_djh=?").arg(kind.lines), {n});
-        SaleLineValues v;
-        QSqlQuery& q = openSelect(QStringLiteral("select dw_name,ls_dj,ls_dzl,ls_tax,ls_lsj,t_ph,t_yxq,t_scrq,t_mjph from %1 where id=?").arg(kind.lines), {id});
-        q.next();
-        v.unit = q.value(0).toString();
-        v.price = q.value(1).toDouble();
-        v.dzl = q.value(2).toDouble();
-        v.tax = q.value(3).toDouble();
-        v.lsj = q.value(4).toDouble();
-        v.ph = q.value(5).toString();
-        v.yxq = q.value(6).toString();
-        v.scrq = q.value(7).toString();
-        v.mjph = q.value(8).toString();
-        q.finish();
-        v.sl = p.qty;
-        if (p.cents > 0)
-            v.price = p.cents / 100.0;
-        if (p.rate != 100)
-            v.dzl = p.rate / 100.0;
-        deriveFromPrice(v);
-        const double stock = saleBatchStock(found.gSn, kWarehouse, v.ph, v.yxq);
-        if (!settleRule([&](const QStringList& agreed) { return checkSaleLine(kind, found.gSn, kWarehouse, n, id, stock, v, agreed); }, yes,
-                        [&](const QString& t) { refusal = t; }))
-            noDeadEnd("the sale line", true, refusal.isEmpty() ? QStringLiteral("(no)") : refusal);
-        writeSaleLine(kind, id, found.gSn, kWarehouse, v, false);
-        Line l;
-        l.id = id;
-        l.goods = p.goods;
-        l.qty = p.qty;
-        l.unit = v.price * v.dzl;
-        d.lines.push_back(l);
-    }
+    for (const Pick& p : s.picks)
+        d.lines.push_back(scanIntoEntry(kind, n, p, m_e.barcodes[p.goods], d.partner, m_today));
     SpxsHeader h;
     const double total = setHeader(d, h, s, d.partner, m_today, m_model.spread);
     if (s.order) {
