@@ -89,13 +89,17 @@ void show(const Step& s, std::ostream& os)
                : s.till == TillMode::WholeLine     ? "one line whole at its proposal"
                : s.till == TillMode::RestAfterRaise ? "the rest, after a box returned in the back office raised to "
                : s.till == TillMode::RestAfterLowered ? "the rest, after a box returned in the back office lowered to "
+               : s.till == TillMode::RestBeforeRaiseApproved ? "the rest, while a box returned in the back office raised to "
                                                    : "the rest");
         if (s.till == TillMode::RestAfterRaise || s.till == TillMode::RestAfterLowered)
             os << (s.till == TillMode::RestAfterRaise ? raisedPercent(s) : std::min(s.percent, 95)) << "% and approved (line " << s.line
                << ")";
+        if (s.till == TillMode::RestBeforeRaiseApproved)
+            os << raisedPercent(s) << "% waits pending, then that return approved (line " << s.line << ")";
         if (s.till == TillMode::OneBoxLowered)
             os << s.percent << "% of the proposal";
-        if (s.till != TillMode::Rest && s.till != TillMode::RestAfterRaise && s.till != TillMode::RestAfterLowered)
+        if (s.till != TillMode::Rest && s.till != TillMode::RestAfterRaise && s.till != TillMode::RestAfterLowered
+            && s.till != TillMode::RestBeforeRaiseApproved)
             os << " (line " << s.line << ")";
         break;
     case StepKind::Notice:

@@ -61,8 +61,11 @@ enum class Edit { QtyUp, QtyDown, Price, Delete, Add, Unchanged, Tax };
 // OneThenRest: one box of a line (its whole line when the step's percent is odd) at its proposal,
 // then the rest of the ticket at its proposal, two returns. WholeLine: one line, all of it.
 // RestAfterRaise, RestAfterLowered: the back office returns a box of the ticket at a raised (a
-// lowered) price and approves it, then the till takes back the rest.
-enum class TillMode { OneBox, OneBoxLowered, Rest, OneBoxRaised, OneThenRest, WholeLine, RestAfterRaise, RestAfterLowered };
+// lowered) price and approves it, then the till takes back the rest. RestBeforeRaiseApproved: the
+// back office saves such a raised box pending, the till takes back the rest, then the pending
+// return is approved.
+enum class TillMode { OneBox, OneBoxLowered, Rest, OneBoxRaised, OneThenRest, WholeLine, RestAfterRaise, RestAfterLowered,
+                      RestBeforeRaiseApproved };
 // The drawer's steps: the till's own 出款, the back office's 出款 for the cashier naming the till or
 // none, the till's beat held past the stale time or stamped by a clock far behind while the back
 // office writes an 出款, and the handover; a second till of the login at work while the till is

@@ -651,6 +651,13 @@ void dialogShowsWhatWasPaid(const std::string& doc, double lo, double hi, double
         throw Broken("dialogShowsWhatWasPaid", doc + ": 实收 the approval dialog shows (at most)", hi, shown);
 }
 
+void raisedReturnApprovedWithinItsSource(const std::string& doc, double asked, double left, bool approved)
+{
+    if (!approved && asked <= left + 1e-9)
+        throw Broken("raisedReturnApprovedWithinItsSource", doc + ": raised lines of " + figure(asked) + " refused where its source has " + figure(left) + " left: approved",
+                     1, 0);
+}
+
 void lineDeletionRemovesThatLine(const std::string& doc, int before, bool exists, int after, bool othersKept)
 {
     if (before > 1 && !exists)

@@ -54,6 +54,9 @@ void cardPaysWhatItPaid(const std::string& doc, double before, double now);
 // A sale approved whole books its lines less what its till took off, to the clerk's cent.
 void bookedAtTheClerksCent(const std::string& doc, double exact, double booked);
 void dialogShowsWhatWasPaid(const std::string& doc, double lo, double hi, double shown);
+// A return the clerk raised on purpose whose lines (`asked`) come to no more than what its source
+// took less what its other returns gave back (`left`) is approved: room is room, whoever took the rest.
+void raisedReturnApprovedWithinItsSource(const std::string& doc, double asked, double left, bool approved);
 // A return of a source's goods asks and pays its refund in the source's payment decimals (`unit`).
 void refundInThePaymentDecimals(const std::string& doc, double unit, double refund);
 void lineDeletionRemovesThatLine(const std::string& doc, int goodsLinesBefore, bool exists, int goodsLinesAfter, bool othersKept);

@@ -122,6 +122,40 @@ void Counter::tillReturn(const Step& s)
         return;
     }
     const int si = tickets[s.target % tickets.size()];
+    if (s.till == TillMode::RestBeforeRaiseApproved) {
+        // A box of the ticket raised on purpose waits pending in the back office while the till
+        // takes back the rest (its last box), offering no more than the pending one leaves; then
+        // the clerk approves the pending return.
+        const std::vector<int> sources = docsWhere([](const Doc& d) { return d.type == DocType::Sale || d.type == DocType::Ticket; });
+        Step w;
+        w.kind = StepKind::WholeReturn;
+        w.target = int(std::find(sources.begin(), sources.end(), si) - sources.begin());
+        w.line = s.line;
+        w.raiseTo = raisedPercent(s);
+        const size_t held = m_model.docs.size();
+        wholeReturn(w);
+        const bool saved = m_model.docs.size() > held;
+        Step rest = s;
+        rest.till = TillMode::Rest;
+        tillReturn(rest);
+        if (!saved || m_model.docs[held].approved || !m_model.docs[held].exists)
+            return;
+        // What the ticket took less what its other returns gave back: what the pending one may have.
+        const Doc& src = m_model.docs[si];
+        double left = src.due;
+        for (const Doc& d : m_model.docs)
+            if (d.source == si && d.exists && d.approved)
+                left -= d.due;
+        const double asked = m_model.docs[held].linesTotal();
+        const std::vector<int> pending = docsWhere([](const Doc& d) { return !d.approved; });
+        Step a;
+        a.kind = StepKind::Approve;
+        a.by = Approval::AsShown;
+        a.target = int(std::find(pending.begin(), pending.end(), int(held)) - pending.begin());
+        approve(a);
+        raisedReturnApprovedWithinItsSource(m_model.docs[held].number.toStdString(), asked, left, m_model.docs[held].approved);
+        return;
+    }
     if (s.till == TillMode::RestAfterRaise || s.till == TillMode::RestAfterLowered) {
         // The back office first: 整单退货 of the ticket, a box less and its price raised or lowered,
         // approved as shown.

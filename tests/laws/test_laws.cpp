@@ -98,7 +98,8 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
             break;
         case StepKind::TillReturn:
             s.till = *rc::gen::element(TillMode::OneBox, TillMode::OneBoxLowered, TillMode::Rest, TillMode::OneBoxRaised, TillMode::OneThenRest,
-                                       TillMode::OneThenRest, TillMode::RestAfterRaise, TillMode::RestAfterLowered);
+                                       TillMode::OneThenRest, TillMode::RestAfterRaise, TillMode::RestAfterLowered,
+                                       TillMode::RestBeforeRaiseApproved);
             s.percent = *rc::gen::inRange(30, 96);
             break;
         case StepKind::Drawer:
@@ -433,6 +434,13 @@ Step tillReturnOf(TillMode mode, int line = 0)
     s.line = line;
     return s;
 }
+// The till's rest while a box raised to `raisedTo` % in the back office waits pending, then that return approved.
+Step restBeforeRaiseApproved(int raisedTo, int line = 0)
+{
+    Step s = tillReturnOf(TillMode::RestBeforeRaiseApproved, line);
+    s.percent = raisedTo - 101;
+    return s;
+}
 Step wholeReturnOf(bool dropLine, bool lowerQty, int lowerPriceTo, int line)
 {
     Step s;
@@ -739,6 +747,13 @@ std::vector<Shrunk> shrunkSequences()
         {"a split line at -5.00 was put in the basket", {2, false, {slipOf(SlipMode::StockLinePrice, 1)}}},
         {"a stocktake sheet counting 1e12 was imported", {2, false, {slipOf(SlipMode::StocktakeCount, 0)}}},
         {"a stocktake count of 1e12 was typed into the basket", {2, false, {slipOf(SlipMode::StocktakeCount, 2)}}},
+        {"a box raised to 14.00 waited pending while the till took back the last box at 11.00, then its approval was refused though "
+         "the ticket that took 25.00 had 14.00 left",
+         {2, false, {ticketOf({{0, 2}}, false, false), restBeforeRaiseApproved(112)}}},
+        {"the same at whole yuan, 14 refused where the ticket that took 25 had 14 left after the till's 11",
+         {0, false, {ticketOf({{0, 2}}, false, false), restBeforeRaiseApproved(112)}}},
+        {"the same on a ticket cut to 24.00, a box raised to 12.97 refused where the ticket had 12.97 left after the till's 11.03",
+         {2, false, {ticketOf({{2, 2}}, false, true), restBeforeRaiseApproved(105)}}},
     };
 }
 

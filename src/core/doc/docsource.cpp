@@ -478,9 +478,21 @@ double returnRefund(const ReturnRefundRule& r, const QString& sourceNumber, cons
         // The last goods take what is left of the source's rounding, whatever the earlier returns
         // gave back below or above their lines; never more than the source has left, rounded toward it.
         const double taken = roundingTakenByOthers(r, sourceNumber, returnNumber);
-        const double exact = roundStored(named - rounding - taken);
+        // A raise and what the others gave back below their lines both lift these goods above
+        // their sold part, and a raise left pending is why the till offered the others less: the
+        // goods take the larger of the two, not both. At sold parts the raise is counted here, so
+        // the whole is rounded once, and handed back apart.
+        const double overlap = std::min(raise, std::max(0.0, -taken));
+        const double apart = r.atSoldParts ? raise : 0.0;
+        const double exact = roundStored(named + apart - rounding - taken - overlap);
         double refund = roundHalfAway(exact, r.places);
         const double bound = std::floor(roundStored(r.left) * unit + 1e-6) / unit;
+        if (r.atSoldParts) {
+            // Weighed against what the source has left by the caller, within a unit above the
+            // lines as the clerk set them.
+            refund = std::min(refund, std::floor(roundStored(named + apart) * unit + 1 + 1e-6) / unit);
+            return roundStored(std::max(0.0, refund) - apart + free);
+        }
         if (refund > bound + 5e-7)
             refund = bound;
         // Nor more above its own lines than one unit of the payment decimals, which is all earlier

@@ -156,7 +156,9 @@ QString sourceHeldText(const DocKind& ret, const QString& returnNumber, const QS
 // sold, takes the last of its source line (no other return lowered) gives back those lines with what
 // the other returns' spread took off them given back, so each goods nets to its source line. The
 // last goods take what is left of the rounding once the other returns' own (their difference lines
-// and spread, less a lowering) is counted, rounded to `places`, never above what the source has
+// and spread, less a lowering) is counted, a price the clerk raised on them lifting them only where
+// it lifts them above what the others gave back below their lines (both lift them above their sold
+// part: the larger stands, not both), rounded to `places`, never above what the source has
 // left (`left`) nor more than one unit of `places` above their own lines, or, none priced by the
 // clerk, than what the other returns gave back below theirs when more. Goods naming no line of
 // the source come back at their lines, so the source's refund bound refuses them above it. What the
