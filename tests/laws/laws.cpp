@@ -226,10 +226,13 @@ void returnsWithinSource(const Model& m)
             // either way, so that a part return carries the same share whichever way the source
             // stated it: a box may carry more or less of it than its value's share, and a price the
             // clerk raised comes back whole. The bound is its lines, and what a raise no longer
-            // standing had kept back of an earlier return that the last goods give back.
+            // standing had kept back of an earlier return that the last goods give back. The last
+            // goods also take what the part returns floored off, under a unit in all, and round
+            // what is left to the unit: half a unit more.
+            const double rounded = r.tookLast ? u / 2 : 0.0;
             expectAtMost("returnWithinItsLines", name(r) + " refund (before the cashier's lowering) against its lines (" + figure(lines) + " + "
-                                                     + figure(u) + (r.caughtUp > 1e-9 ? " + " + figure(r.caughtUp) + " caught up" : std::string()) + ")",
-                         lines + u + r.caughtUp, r.due + r.lowering);
+                                                     + figure(u + rounded) + (r.caughtUp > 1e-9 ? " + " + figure(r.caughtUp) + " caught up" : std::string()) + ")",
+                         lines + u + rounded + r.caughtUp, r.due + r.lowering);
         }
         expectAtMost("returnsNeverAboveSource", "the approved returns of " + name(src) + " against what it took", took, back);
         // Every goods back: the source's rounding is shared out whole among its returns, so they give

@@ -441,6 +441,13 @@ Step restBeforeRaiseApproved(int raisedTo, int line = 0)
     s.percent = raisedTo - 101;
     return s;
 }
+// The till's rest after a box returned in the back office lowered to `percent` % and approved.
+Step restAfterLowered(int percent, int line = 0)
+{
+    Step s = tillReturnOf(TillMode::RestAfterLowered, line);
+    s.percent = percent;
+    return s;
+}
 Step wholeReturnOf(bool dropLine, bool lowerQty, int lowerPriceTo, int line)
 {
     Step s;
@@ -754,6 +761,11 @@ std::vector<Shrunk> shrunkSequences()
          {0, false, {ticketOf({{0, 2}}, false, false), restBeforeRaiseApproved(112)}}},
         {"the same on a ticket cut to 24.00, a box raised to 12.97 refused where the ticket had 12.97 left after the till's 11.03",
          {2, false, {ticketOf({{2, 2}}, false, true), restBeforeRaiseApproved(105)}}},
+        {"the last box of a whole-yuan member's ticket, after a return lowered on purpose floored 86.75 to 86, came back at 9 for its "
+         "line of 7.92: 95 given back for the 95.48 the ticket took less the lowering",
+         {0, false, {ticketOf({{1, 3}, {0, 7}}, true, false), restAfterLowered(53)}}},
+        {"the same with the lowered return left pending: the last box back at 9 for its line of 7.92 beside the pending 35",
+         {0, false, {ticketOf({{1, 2}, {0, 2}, {0, 1}}, true, false), wholeReturnOf(false, true, 31, 0), tillReturnOf(TillMode::OneBox)}}},
     };
 }
 
