@@ -707,7 +707,10 @@ void Counter::lineEdit(const Step& s)
         }
         default: break;
         }
-        const bool raising = tax && v.taxPrice * v.discount > l.soldUnit + 1e-9;
+        // A line as its source stated it shows what one box took there, a spread's share of a cut
+        // in it: a rate typed above that raises the box above what the customer paid for it.
+        const double stated = std::abs(l.unit - l.soldUnit) < 1e-9 && v.read ? std::min(l.soldUnit, v.read->total) : l.soldUnit;
+        const bool raising = tax && v.taxPrice * v.discount > stated + 1e-9;
         try {
             const DocOutcome c = xsthLineCheck(gSn, kWarehouse, v, {});
             if (c.result != DocResult::Done)

@@ -490,6 +490,14 @@ Step lineEditOf(Edit edit, int line, int target = 0)
     s.target = target;
     return s;
 }
+// A pending line's tax rate typed (taxRateOf `percent`), its price kept (settle 1) or its price with tax typed back (0).
+Step taxTyped(int percent, int settle, int line = 0)
+{
+    Step s = lineEditOf(Edit::Tax, line);
+    s.percent = percent;
+    s.settle = settle;
+    return s;
+}
 Step goodsAdded(int goods)
 {
     Step s = lineEditOf(Edit::Add, 0);
@@ -766,6 +774,9 @@ std::vector<Shrunk> shrunkSequences()
          {0, false, {ticketOf({{1, 3}, {0, 7}}, true, false), restAfterLowered(53)}}},
         {"the same with the lowered return left pending: the last box back at 9 for its line of 7.92 beside the pending 35",
          {0, false, {ticketOf({{1, 2}, {0, 2}, {0, 1}}, true, false), wholeReturnOf(false, true, 31, 0), tillReturnOf(TillMode::OneBox)}}},
+        {"a whole return of a ticket cut to 17.00 under 平摊法, its line's rate typed to 3% with the price kept, was taken for no raise: "
+         "17.51 for two boxes that took 17.00",
+         {2, true, {ticketOf({{1, 2}}, false, true), wholeReturnOf(false, false, 0, 0), taxTyped(1, 1)}}},
     };
 }
 
