@@ -719,9 +719,10 @@ QString approveAsShown(const QString& number, double* paid)
 
 // 阿莫西林 2 × 12.50 and 维生素C 1 × 8.80 (33.80) at the till, paid 33.80 at cents or 33 at whole
 // yuan. A box of 阿莫西林 goes back by 整单退货 less the other goods and a box, at a price the clerk
-// raised to 14.00, lowered to 8.00, or as it was; the rest then at the till. A price the clerk set
-// stands under either way; the till takes back the rest at what it proposes, a raise coming off
-// what is left, and every goods back gives what the ticket took less what the clerk took off.
+// raised to 14.00, lowered to 8.00, or as it was, approved, or left pending and approved once the
+// till took back the rest. A price the clerk set stands under either way; the till takes back the
+// rest at what it proposes, a raise coming off what is left, and every goods back gives what the
+// ticket took less what the clerk took off.
 TEST_F(ReturnRefundTest, ARaisedOrLoweredPartReturnLeavesTheRestItsWayBackAtTheTill)
 {
     struct Case {
@@ -733,58 +734,67 @@ TEST_F(ReturnRefundTest, ARaisedOrLoweredPartReturnLeavesTheRestItsWayBackAtTheT
     for (const char* way : {"1", "0"}) {
         for (const int places : {0, 2}) {
             for (const Case& c : cases) {
-                SCOPED_TRACE(std::string(c.name) + (places == 0 ? ", whole yuan" : ", cents") + ", cs_xsjgts " + way);
-                csXsjgts = QLatin1String(way);
-                execSql(QStringLiteral("update jxc_goods set g_sj=12.5 where g_sn='10000001'"));
-                execSql(QStringLiteral("update jxc_goods set g_sj=8.8 where g_sn='10000002'"));
-                csPosfkws = QString::number(places);
-                const double before = cash();
-                const QString sale = sell({{QStringLiteral("6901001"), 2}, {QStringLiteral("6901002"), 1}}, paidCut());
-                const double took = cash() - before;
-                ASSERT_NEAR(took, places == 0 ? 33 : 33.8, 5e-7);
+                for (const bool pendingMeanwhile : {false, true}) {
+                    SCOPED_TRACE(std::string(c.name) + (places == 0 ? ", whole yuan" : ", cents") + ", cs_xsjgts " + way
+                                 + (pendingMeanwhile ? ", approved after the till's rest" : ""));
+                    csXsjgts = QLatin1String(way);
+                    execSql(QStringLiteral("update jxc_goods set g_sj=12.5 where g_sn='10000001'"));
+                    execSql(QStringLiteral("update jxc_goods set g_sj=8.8 where g_sn='10000002'"));
+                    csPosfkws = QString::number(places);
+                    const double before = cash();
+                    const QString sale = sell({{QStringLiteral("6901001"), 2}, {QStringLiteral("6901002"), 1}}, paidCut());
+                    const double took = cash() - before;
+                    ASSERT_NEAR(took, places == 0 ? 33 : 33.8, 5e-7);
 
-                const XsthWholeSale w = prepareWholeXsth(sale, docOpeningNumber(xsthKind()), today());
-                ASSERT_TRUE(w.found) << w.refusal.toStdString();
-                docDeleteEntryLine(xsthKind(), lineOf(xsthKind(), w.number, "10000002"));
-                const qint64 id = lineOf(xsthKind(), w.number, "10000001");
-                XsthLineValues v = readXsthLine(id);
-                const double shown = v.price * v.discount;
-                v.quantity = 1;
-                if (c.price > 0) {
-                    v.price = c.price;
-                    v.priceChanged();
-                }
-                writeXsthLine(id, QStringLiteral("10000001"), QStringLiteral("100001"), v);
-                XsthHeader h;
-                h.partnerSn = w.khSn;
-                h.ckSn = QStringLiteral("100001");
-                h.uSn = QStringLiteral("1001");
-                h.date = today();
-                h.yfje = h.sfje = docEntryFigures(xsthKind(), w.number).all;
-                h.kmmc = QStringLiteral("现金");
-                QString saved;
-                try {
-                    saved = saveXsth(w.number, docEntryFigures(xsthKind(), w.number), h, false, sale);
-                } catch (const DbError& e) {
-                    FAIL() << e.message().toStdString();
-                }
-                double part = 0;
-                ASSERT_EQ(approveAsShown(saved, &part), QString());
-                EXPECT_NEAR(part, c.part[places == 0 ? 0 : 1], 5e-7) << "the part return";
+                    const XsthWholeSale w = prepareWholeXsth(sale, docOpeningNumber(xsthKind()), today());
+                    ASSERT_TRUE(w.found) << w.refusal.toStdString();
+                    docDeleteEntryLine(xsthKind(), lineOf(xsthKind(), w.number, "10000002"));
+                    const qint64 id = lineOf(xsthKind(), w.number, "10000001");
+                    XsthLineValues v = readXsthLine(id);
+                    const double shown = v.price * v.discount;
+                    v.quantity = 1;
+                    if (c.price > 0) {
+                        v.price = c.price;
+                        v.priceChanged();
+                    }
+                    writeXsthLine(id, QStringLiteral("10000001"), QStringLiteral("100001"), v);
+                    XsthHeader h;
+                    h.partnerSn = w.khSn;
+                    h.ckSn = QStringLiteral("100001");
+                    h.uSn = QStringLiteral("1001");
+                    h.date = today();
+                    h.yfje = h.sfje = docEntryFigures(xsthKind(), w.number).all;
+                    h.kmmc = QStringLiteral("现金");
+                    QString saved;
+                    try {
+                        saved = saveXsth(w.number, docEntryFigures(xsthKind(), w.number), h, false, sale);
+                    } catch (const DbError& e) {
+                        FAIL() << e.message().toStdString();
+                    }
+                    double part = 0;
+                    if (!pendingMeanwhile) {
+                        ASSERT_EQ(approveAsShown(saved, &part), QString());
+                        EXPECT_NEAR(part, c.part[places == 0 ? 0 : 1], 5e-7) << "the part return";
+                    }
 
-                QString no = newReturnNumber(tillMark);
-                copyReturnLines(no, findReturnSale(sale), tillMark);
-                const QString proposed = proposedRefund(no, tillMark);
-                const PosReturnResult r = postPosReturn(no, findReturnSale(sale), proposed, tillMark);
-                ASSERT_EQ(r.refusal, QString()) << "the till takes back the rest at its proposal " << proposed.toStdString();
-                const double back = before - cash() + took;
-                if (c.price > shown)
-                    EXPECT_NEAR(back, took, 5e-7) << "a raise comes off what is left";
-                else
-                    EXPECT_NEAR(back, took - (shown - (c.price > 0 ? c.price : shown)), places == 0 ? 1 : 0.005)
-                        << "what the ticket took less what the clerk took off";
-                RecordProperty(std::string(c.name) + (places == 0 ? "/yuan/" : "/cents/") + way,
-                               QStringLiteral("took %1 part %2 rest %3").arg(took).arg(part).arg(proposed).toStdString());
+                    QString no = newReturnNumber(tillMark);
+                    copyReturnLines(no, findReturnSale(sale), tillMark);
+                    const QString proposed = proposedRefund(no, tillMark);
+                    const PosReturnResult r = postPosReturn(no, findReturnSale(sale), proposed, tillMark);
+                    ASSERT_EQ(r.refusal, QString()) << "the till takes back the rest at its proposal " << proposed.toStdString();
+                    if (pendingMeanwhile) {
+                        ASSERT_EQ(approveAsShown(saved, &part), QString()) << "the pending return within what the ticket has left";
+                        EXPECT_NEAR(part, c.part[places == 0 ? 0 : 1], 5e-7) << "the part return";
+                    }
+                    const double back = before - cash() + took;
+                    if (c.price > shown)
+                        EXPECT_NEAR(back, took, 5e-7) << "a raise comes off what is left";
+                    else
+                        EXPECT_NEAR(back, took - (shown - (c.price > 0 ? c.price : shown)), places == 0 ? 1 : 0.005)
+                            << "what the ticket took less what the clerk took off";
+                    RecordProperty(std::string(c.name) + (places == 0 ? "/yuan/" : "/cents/") + way + (pendingMeanwhile ? "/pending" : ""),
+                                   QStringLiteral("took %1 part %2 rest %3").arg(took).arg(part).arg(proposed).toStdString());
+                }
             }
         }
     }
