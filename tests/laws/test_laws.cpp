@@ -433,6 +433,14 @@ Step tillReturnOf(TillMode mode, int line = 0)
     s.line = line;
     return s;
 }
+// The till's rest of a ticket after a box of its line `line` went back in the back office at a
+// price lowered to `percent` % and approved as shown.
+Step restAfterLoweredOf(int percent, int line)
+{
+    Step s = tillReturnOf(TillMode::RestAfterLowered, line);
+    s.percent = percent;
+    return s;
+}
 Step wholeReturnOf(bool dropLine, bool lowerQty, int lowerPriceTo, int line)
 {
     Step s;
@@ -739,6 +747,12 @@ std::vector<Shrunk> shrunkSequences()
         {"a split line at -5.00 was put in the basket", {2, false, {slipOf(SlipMode::StockLinePrice, 1)}}},
         {"a stocktake sheet counting 1e12 was imported", {2, false, {slipOf(SlipMode::StocktakeCount, 0)}}},
         {"a stocktake count of 1e12 was typed into the basket", {2, false, {slipOf(SlipMode::StocktakeCount, 2)}}},
+        {"six boxes of a ticket's line spread to 8.7943 returned lowered to 2.64 from the 8.79 shown, the seventh at the till: "
+         "the model took 36.90 off where the boxes took 36.93",
+         {2, true, {ticketOf({{0, 1}, {0, 2}, {1, 7}}, false, true), restAfterLoweredOf(30, 2)}, true}},
+        {"seven boxes of a ticket spread to 12.2857 returned whole at 3.69 each: the model took 60.20 off the 86.00 for the 25.83 the "
+         "clerk's price gives back",
+         {2, true, {ticketOf({{2, 7}}, false, true), wholeReturnOf(false, false, 30, 0), approvalBy(Approval::AsShown)}}},
     };
 }
 
