@@ -770,3 +770,54 @@ TEST_F(PendingPaidTest, TheDialogStoresTheRemarkAsTypedAs审核全部Does)
         }
     }
 }
+
+// A paid the approver typed is what the clerk set from then on: approved at 2.05 of 20.50
+// 按实付款结算 (the rest let go), taken back and a box of 7.83 added, 审核全部 takes that box on top
+// of the 2.05, whichever way the lines state the discount; typed with the rest owed, the 2.05 is a
+// part and stays, the box owed.
+TEST_F(PendingPaidTest, AnApprovalsTypedPaidIsWhatALineAddedAfterItsReversalComesOnTopOf)
+{
+    const QList<Kind> kinds = allKinds();
+    struct Case {
+        int jsfs;
+        double paid, owed;  // what the second approval takes in cash and leaves owed of the 28.33
+    };
+    const QList<Case> cases = {{0, 9.88, 0}, {1, 2.05, 26.28}};
+    int serial = 0;
+    for (const char* way : {"1", "0"}) {
+        csXsjgts = QLatin1String(way);
+        for (const int kindIndex : {0, 2}) {
+            const Kind& kind = kinds.at(kindIndex);
+            for (const Case& c : cases) {
+                SCOPED_TRACE(QStringLiteral("%1, cs_xsjgts %2, %3")
+                                 .arg(QLatin1String(kind.name), QLatin1String(way), c.jsfs == 0 ? QStringLiteral("按实付款结算") : QStringLiteral("rest owed"))
+                                 .toStdString());
+                std::unique_ptr<DocWindow> w = kind.make();
+                w->runReport = [](const Report&, bool) { return true; };
+                w->FormActivate();
+                const DocKind& k = w->kind();
+                const QString n = k.prefix + QString::number(2506000000 + ++serial);
+                addDocument(kind, k, n, 5);
+                const DocApproval typed{c.jsfs, 2.05, QStringLiteral("现金"), {}};
+                ASSERT_EQ(approveDocument(k, n, {.confirmed = &typed, .answeredAll = true}).result, DocResult::Done);
+                const DocOutcome back = answering([&](const ApprovalRequest& r) { return unapproveDocument(k, n, r); }, {},
+                                                  [](const QString&) { return true; });
+                ASSERT_EQ(back.result, DocResult::Done) << back.message.toStdString();
+                selectLine(*w, n, "10000001");
+                addLine(kind, k, n, "10000003", 1, 7.83);
+                w->pendingTab->refreshAfterLineChange(true);
+                const double balanceBefore = value(kind.balance);
+                w->pendingTab->search();
+                w->pendingTab->select(n);
+                w->runModal = approveAsShown;
+                w->checkAllClick();
+                ASSERT_EQ(value(QStringLiteral("select %1 from %2 where %3=?").arg(k.status, k.header, k.number), {n}), 1)
+                    << prompt->texts().join(QLatin1Char('|')).toStdString();
+                EXPECT_NEAR(value(QStringLiteral("select %1 from %2 where %3=?").arg(k.head.paid, k.header, k.number), {n}), c.paid, 1e-9);
+                EXPECT_NEAR(value(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh where gl_djh=?"), {n}), kind.cash * c.paid, 1e-9);
+                EXPECT_NEAR(value(kind.balance) - balanceBefore, kind.owes * c.owed, 1e-9);
+                prompt->clear();
+            }
+        }
+    }
+}

@@ -204,7 +204,7 @@ void returnsWithinSource(const Model& m)
         if (isReturn(src.type) || m.returnsOf(s, false) == 0)
             continue;
         const double took = src.due, u = unitOf(m, src);
-        double back = 0, lowered = 0, raiseTaken = 0;
+        double back = 0, lowered = 0, raiseTaken = 0, pricedBoxes = 0;
         int loweredReturns = 0;
         for (const Doc& r : m.docs) {
             if (r.source != s || !r.exists || !r.approved)
@@ -215,6 +215,8 @@ void returnsWithinSource(const Model& m)
             for (const Line& l : r.lines) {
                 lines += l.qty * l.unit;
                 off += l.qty * (l.soldUnit - l.unit);
+                if (std::abs(l.soldUnit - l.unit) > 1e-9)
+                    pricedBoxes += l.qty;
             }
             lowered += off;
             // Where the clerk took something off, the refund is paid in the payment decimals.
@@ -241,10 +243,13 @@ void returnsWithinSource(const Model& m)
         // charges the partner for goods coming back. A price the clerk raised on purpose comes back,
         // within what the source took: the till offers the last goods no more than is left, so what
         // a raise took of that offer stays taken, whatever the clerk made of the raise since.
+        // The clerk priced a box against the price the editor showed, which is what the box took
+        // to the cent: a box the spread left at 8.7943 shows 8.79, so what the clerk took off is
+        // known to half a cent a box priced.
         if (m.allBack(s))
             expectNear(lowered < 1e-9 ? "allBackGivesWhatItTook" : "loweringStaysTakenOff",
                        "every goods of " + name(src) + " back" + (lowered < 1e-9 ? std::string(" at its sold price") : ", " + figure(lowered) + " taken off by the clerk"),
-                       std::clamp(took - lowered - raiseTaken, 0.0, took), back, kCent + u * loweredReturns);
+                       std::clamp(took - lowered - raiseTaken, 0.0, took), back, kCent + u * loweredReturns + 0.005 * pricedBoxes);
     }
 }
 

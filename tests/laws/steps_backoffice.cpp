@@ -601,8 +601,8 @@ void Counter::lineEdit(const Step& s)
             returnLineAtItsTaxedPrice(what, l.qty * l.unit, l.qty * v.calc.p * v.calc.d, stateOfTheLine(k.lines, l.id));
     } else if (!ret) {
         SaleLineValues v;
-        QSqlQuery& q = openSelect(QStringLiteral("select dw_name,ls_dj,ls_dzl,ls_tax,ls_taxdj,ls_sl,ls_lsj,t_ph,t_yxq,t_scrq,t_mjph,ls_xm,ls_cardno "
-                                                 "from %1 where id=?").arg(k.lines),
+        QSqlQuery& q = openSelect(QStringLiteral("select dw_name,ls_dj,ls_dzl,ls_tax,ls_taxdj,ls_sl,ls_lsj,t_ph,t_yxq,t_scrq,t_mjph,ls_xm,ls_cardno,"
+                                                 "ls_zje from %1 where id=?").arg(k.lines),
                                   {l.id});
         if (!q.next())
             throw Stuck(what + " is not in the books");
@@ -619,10 +619,13 @@ void Counter::lineEdit(const Step& s)
         v.mjph = q.value(10).toString();
         v.xm = q.value(11).toString();
         v.cardno = q.value(12).toString();
+        const double stated = q.value(13).toDouble();
         q.finish();
-        // Under 平摊法 the stored price holds the line's share of the cut: the clerk edits that
-        // price, so the share leaves the model's cut as it enters the line.
-        const double spreadShare = (l.unit - v.price * v.dzl) * l.qty;
+        // Under 平摊法 the line holds its share of the cut: the clerk edits its stored price, so the
+        // share leaves the model's cut as it enters the line. The share is what the line came down
+        // by, not by what its price did: a price rounded to the cent (22.20 for two boxes stored at
+        // 12.33 × 90%) would put a fraction of a cent of the other lines' share on it.
+        const double spreadShare = l.unit * l.qty - stated;
         if (m_model.spread && spreadShare > 1e-9)
             d.cut = std::max(0.0, d.cut - spreadShare);
         // What the till rounded a member's half cent up by belongs to the old total: a changed

@@ -777,6 +777,19 @@ std::vector<Shrunk> shrunkSequences()
         {"a whole return of a ticket cut to 17.00 under 平摊法, its line's rate typed to 3% with the price kept, was taken for no raise: "
          "17.51 for two boxes that took 17.00",
          {2, true, {ticketOf({{1, 2}}, false, true), wholeReturnOf(false, false, 0, 0), taxTyped(1, 1)}}},
+        {"six boxes of a ticket's line spread to 8.7943 returned lowered to 2.64 from the 8.79 shown, the seventh at the till: "
+         "the model took 36.90 off where the boxes took 36.93",
+         {2, true, {ticketOf({{0, 1}, {0, 2}, {1, 7}}, false, true), restAfterLowered(30, 2)}, true}},
+        {"a sale approved at 0.70 of its 7.00 按实付款结算, taken back and a box of 12.50 added, was approved again at 0.70: the "
+         "added box given away where 13.20 was due",
+         {2, false, {[] { Step s = savedAtAPart(StepKind::Sale, {{0, 1, 500, 90}, {0, 1, 500, 50}}, 10, 1); s.second = true; return s; }(),
+                     typedApproval(10, 0), unapproval(), goodsAdded(0), approvalBy(Approval::All)}}},
+        {"a member's ticket spread to 15.80 and 22.20, taken back and a box added to the line stored at 12.33 × 90%: the model "
+         "took 0.036 of the cut off that line for the 0.03 it held and asked 49.097 for lines of 49.091",
+         {2, true, {ticketOf({{1, 2}, {2, 2}}, true, true), unapproval(), lineEditOf(Edit::QtyUp, 1), approvalBy(Approval::All)}, true}},
+        {"seven boxes of a ticket spread to 12.2857 returned whole at 3.69 each: the model took 60.20 off the 86.00 for the 25.83 the "
+         "clerk's price gives back",
+         {2, true, {ticketOf({{2, 7}}, false, true), wholeReturnOf(false, false, 30, 0), approvalBy(Approval::AsShown)}}},
     };
 }
 

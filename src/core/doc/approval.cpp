@@ -8,6 +8,7 @@
 #include "core/comm.h"
 #include "core/db/dcomm.h"
 #include "core/doc/dockind.h"
+#include "core/doc/pendingpaid.h"
 #include "core/ledger/kcjs.h"
 #include "core/ledger/settledyear.h"
 #include "core/rights.h"
@@ -240,6 +241,11 @@ DocResult approveInTransaction(const DocKind& kind, const QString& number, const
             p.post(number, request.confirmed);
         else
             writeLog(QStringLiteral("审核") + kind.docWord + number);
+        // The paid the approver typed is what the clerk set now, read once the settlement stated it
+        // in the lines: settled at a paid short of the goods it is their whole less the discount, so
+        // a line added after 取消审核 is paid on top of it.
+        if (request.confirmed)
+            docKeepPaidSet(kind, number);
     });
     return result;
 }
