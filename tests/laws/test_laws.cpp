@@ -678,6 +678,10 @@ std::vector<Shrunk> shrunkSequences()
         {"a member's ticket of 11.115 and 3 × 11.25 cut to the yuan under 平摊法: a box of 板蓝根 back, then the rest, put 阿莫西林 at "
          "33.32 for its line of 33.315",
          {2, true, {ticketOf({{2, 1}, {0, 3}}, true, true), tillReturnOf(TillMode::OneThenRest, 0)}, true}},
+        {"a whole-yuan ticket of 7 and 3 × 12.35 cut to 123 under 平摊法, a box of each back at 12, then the rest at 99: its lines "
+         "came to 98.999999",
+         {0, true,
+          {ticketOf({{2, 7}, {2, 3}}, false, true), tillReturnOf(TillMode::OneBoxRaised, 0), tillReturnOf(TillMode::OneThenRest, 1)}, true}},
         {"a box raised in a pending return: the till refused the refund it proposed for the other box, lowered by the cashier",
          {2, false, {ticketOf({{0, 2}}, false, true), raisedReturnOf(101, 0), loweredAtTheTill(30)}}},
         {"a box of two returned at a price raised to 12.63 and approved at a tenth, the other lowered at the till to 30% of the "

@@ -226,12 +226,14 @@ void spread(const LineShape& s, const QString& djh, double paid, const std::map<
         return;
     std::vector<bool> fixed(lines.size(), false);
     if (!targets.empty()) {
-        double d = roundStored(sum - paid);
+        double d = sum - paid;
         std::vector<size_t> others;
         std::vector<double> totals;
         for (size_t i = 0; i < lines.size(); ++i) {
             if (const auto t = targets.find(lines[i].id); t != targets.end()) {
-                shares[i] = roundStored(lines[i].total - t->second);
+                // Unrounded: a line at a fraction of a cent would leave its rounding to the others,
+                // and the lines would miss what was paid by it.
+                shares[i] = lines[i].total - t->second;
                 d -= shares[i];
                 fixed[i] = true;
             } else {
@@ -247,7 +249,7 @@ void spread(const LineShape& s, const QString& djh, double paid, const std::map<
                 totals.push_back(roundStored(lines[i].total - shares[i]));
             const std::vector<double> more = sharesOf(totals, d);
             for (size_t i = 0; i < lines.size(); ++i)
-                shares[i] = roundStored(shares[i] + more[i]);
+                shares[i] += more[i];
         } else {
             const std::vector<double> more = sharesOf(totals, d);
             for (size_t j = 0; j < others.size(); ++j)
