@@ -7,6 +7,7 @@
 
 #include "core/comm.h"
 #include "core/formats.h"
+#include "core/rounding.h"
 #include "core/db/dcomm.h"
 #include "core/doc/approval.h"
 #include "core/doc/dockind.h"
@@ -453,6 +454,7 @@ TEST_F(ReturnRefundTest, UnderSpreadingEachGoodsReturnsComeToItsTicketLine)
         bool member;
         double ml;  // the cashier's 抹零
         std::vector<Part> parts;
+        double lowered = 0;  // what the cashier takes off the first part's proposal, of its one goods
     };
     const QString a = QStringLiteral("6901001"), v = QStringLiteral("6901002"), b = QStringLiteral("6901003");
     const QString ga = QStringLiteral("10000001"), gv = QStringLiteral("10000002"), gb = QStringLiteral("10000003");
@@ -467,6 +469,9 @@ TEST_F(ReturnRefundTest, UnderSpreadingEachGoodsReturnsComeToItsTicketLine)
          {{{ga, 0}}, {{gb, 2}}, {}}},
         {"a member's 1 + 1 of 板蓝根 on two lines: one, then the rest", {{b, 1}, {b, 1}, {v, 2}}, true, 0, {{{gb, 1}}, {}}},
         {"a member's 3 × 板蓝根 and 2 × 维生素C: 板蓝根 whole, then the rest", {{b, 3}, {v, 2}, {a, 1}}, true, 0, {{{gb, 0}}, {}}},
+        // The lowering stays with the goods it was made on: the rest comes back at its lines.
+        {"a box of 维生素C lowered to 2.64, then the rest", {{v, 3}, {a, 3}}, false, 0, {{{gv, 1}}, {}}, 6.16},
+        {"two boxes of 维生素C lowered by 5.00 with a member's cut lines, then the rest", {{v, 3}, {b, 3}, {a, 1}}, true, 0, {{{gv, 2}}, {}}, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -498,12 +503,16 @@ TEST_F(ReturnRefundTest, UnderSpreadingEachGoodsReturnsComeToItsTicketLine)
             }
             const QString proposed = proposedRefund(no, tillMark);
             EXPECT_NEAR(proposed.toDouble() * 100, std::round(proposed.toDouble() * 100), 1e-6) << "whole cents";
-            const PosReturnResult r = postPosReturn(no, findReturnSale(sale), proposed, tillMark);
+            const double refund = roundStored(proposed.toDouble() - (numbers.isEmpty() ? c.lowered : 0));
+            const PosReturnResult r = postPosReturn(no, findReturnSale(sale), QString::number(refund, 'f', 2), tillMark);
             ASSERT_EQ(r.refusal, QString());
             numbers << r.djh;
-            given += proposed.toDouble();
+            given += refund;
+            EXPECT_NEAR(value(QStringLiteral("select sum(th_zje) from jxc_xsthsp where gl_djh=?"), {r.djh}), refund, 5e-7)
+                << r.djh.toStdString() << "'s lines against its refund";
         }
-        EXPECT_NEAR(given, -took, 5e-7) << "the parts give back what the ticket took";
+        EXPECT_NEAR(given, -took - c.lowered, 5e-7) << "the parts give back what the ticket took, less the lowering";
+        const QString loweredGoods = c.lowered > 0 ? c.parts.front().begin()->first : QString();
         for (const QString& g : {ga, gv, gb}) {
             const double sold = value(QStringLiteral("select coalesce(sum(ls_zje),0) from jxc_lsxssp where gl_djh=? and g_sn=?"), {sale, g});
             QVariantList params{g};
@@ -514,7 +523,7 @@ TEST_F(ReturnRefundTest, UnderSpreadingEachGoodsReturnsComeToItsTicketLine)
             }
             const double back =
                 value(QStringLiteral("select coalesce(sum(th_zje),0) from jxc_xsthsp where g_sn=? and gl_djh in (%1)").arg(marks.join(QLatin1Char(','))), params);
-            EXPECT_NEAR(back, sold, 5e-7) << "goods " << g.toStdString() << " back against its ticket line";
+            EXPECT_NEAR(back, sold - (g == loweredGoods ? c.lowered : 0), 5e-7) << "goods " << g.toStdString() << " back against its ticket line";
             EXPECT_NEAR(sold * 100, std::round(sold * 100), 1e-4) << "goods " << g.toStdString() << "'s ticket line at whole cents";
         }
     }
