@@ -433,6 +433,48 @@ TEST_F(ReturnRefundTest, AMembersWholeYuanBoxesComeBackAtWhatTheyTookBoxByBox)
     }
 }
 
+// 板蓝根颗粒 on two lines, 7 and 3 boxes (123.50), paid 123 at whole yuan: spread, a box comes to a
+// fraction of a cent on each line. A box of each line back at the till, then the rest: every
+// return's lines come to its refund, the last one's too, whose lines each take what is left of theirs.
+TEST_F(ReturnRefundTest, AtWholeYuanEachReturnOfTwoSpreadLinesComesToItsRefund)
+{
+    goods("10000003", "板蓝根颗粒", "6901003", "BLGKL", 12.35, 1);
+    batch("10000003", "B1", "2025-01-01", "2027-01", 30);
+    screen();
+    csPosfkws = QStringLiteral("0");
+    for (const char* way : {"0", "1"}) {
+        SCOPED_TRACE(std::string("cs_xsjgts ") + way);
+        csXsjgts = QLatin1String(way);
+        const double cashBefore = cash();
+        const QString sale = sell({{QStringLiteral("6901003"), 7}, {QStringLiteral("6901003"), 3}}, paidCut());
+        ASSERT_NEAR(cash() - cashBefore, 123, 5e-7);
+        // The row of each part's one box, by its place among the rows the copy holds; -1: all of them.
+        for (const int row : {0, 1, -1}) {
+            SCOPED_TRACE(row);
+            QString no = newReturnNumber(tillMark);
+            copyReturnLines(no, findReturnSale(sale), tillMark);
+            if (row >= 0) {
+                QList<int> rows;
+                QSqlQuery& q = openSelect(QStringLiteral("select id from jxc_xsthsp where gl_djh=? and g_sn<>'00000000' order by id"), {no});
+                while (q.next())
+                    rows << q.value(0).toInt();
+                q.finish();
+                ASSERT_EQ(rows.size(), 2);
+                for (int k = 0; k < rows.size(); ++k)
+                    if (k != row)
+                        deleteReturnLine(rows[k], tillMark);
+                ASSERT_EQ(changeReturnQuantity(rows[row], QStringLiteral("1"), tillMark), QString());
+            }
+            const QString proposed = proposedRefund(no, tillMark);
+            const PosReturnResult r = postPosReturn(no, findReturnSale(sale), proposed, tillMark);
+            ASSERT_EQ(r.refusal, QString());
+            EXPECT_NEAR(value(QStringLiteral("select sum(th_zje) from jxc_xsthsp where gl_djh=?"), {r.djh}), proposed.toDouble(), 5e-7)
+                << r.djh.toStdString() << "'s lines against its refund";
+        }
+        EXPECT_NEAR(cash(), cashBefore, 5e-7);
+    }
+}
+
 // A whole return of a receipt settled at the amount paid whose difference line the clerk deletes
 // in the window states it again, and is saved and approved at what the receipt booked.
 // Under 平摊法 at 2 decimals a ticket of three goods at the member's prices (板蓝根颗粒 12.35 at 0.9
