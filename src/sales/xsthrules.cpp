@@ -61,8 +61,10 @@ QVariantMap lineFields(const QString& p, const QString& gSn, const QString& ckSn
                   {QStringLiteral("t_mjph"), filterStr(v.mjph.trimmed())}};
     m.insert(p == QLatin1String("th") ? QStringLiteral("g_zhxs") : QStringLiteral("ts_zhdj"), f);
     // The line is the clerk's again; the restatement spreads the refund over it anew.
-    if (p == QLatin1String("th"))
+    if (p == QLatin1String("th")) {
         m.insert(QStringLiteral("th_ftje"), 0);
+        m.insert(QStringLiteral("th_mlft"), 0);
+    }
     return m;
 }
 
@@ -295,7 +297,7 @@ void writeXsthLine(qint64 id, const QString& gSn, const QString& ckSn, const Xst
     QVariantList values;
     QVariantMap fields = lineFields(QStringLiteral("th"), gSn, ckSn, v);
     if (unchanged)
-        for (const char* kept : {"th_zje", "th_je", "th_taxje", "th_ftje", "th_cbj", "th_zcb"})
+        for (const char* kept : {"th_zje", "th_je", "th_taxje", "th_ftje", "th_mlft", "th_cbj", "th_zcb"})
             fields.remove(QLatin1String(kept));
     for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
         sets << it.key() + QStringLiteral("=?");

@@ -261,7 +261,7 @@ PosReturnResult postPosReturn(const QString& returnNo, const PosReturnSale& sale
             // The till's copy pays what the cashier paid out, the lowering and the ticket's rounding included.
             stateTillCopy(djh, -refund);
             // The lines come to the refund the header states, a difference from the ticket's due included.
-            setReturnYhsp(xsthKind(), djh, refund);
+            setReturnYhsp(xsthKind(), djh, refund, roundStored(d));
             insertRow(QStringLiteral("jxc_posxsd"),
                       {{"gl_djh", djh},        {"hy_sn", sale.hySn},   {"kh_sn", sale.khSn},   {"ck_sn", sale.ckSn},
                        {"u_sn", sale.uSn},     {"pos_xsrq", now},      {"pos_yfje", -refund},  {"pos_sfje", -refund},

@@ -728,12 +728,13 @@ TEST_F(SchemaTest, UpgradeGivesTheApprovedHeadersTheirCent)
 // A database from before a customer return kept its cashier's lowering and its lines what the
 // spread of the refund added to them: a till return takes the lowering its till row holds, and
 // its spread lines what they hold beyond their share of the ticket's line; a back-office return
-// and a till return stating its refund in a difference line read as the clerk set them.
+// and a till return stating its refund in a difference line read as the clerk set them. The one
+// goods line a lowering was spread over keeps it as its own part of the spread.
 TEST_F(SchemaTest, UpgradeGivesTheReturnsTheCashiersLoweringAndTheirSpread)
 {
     createUpgradeTables();
     recreateWithout("jxc_xsthd", {"th_mlje"});
-    recreateWithout("jxc_xsthsp", {"th_ftje"});
+    recreateWithout("jxc_xsthsp", {"th_ftje", "th_mlft"});
     recreateWithout("jxc_thsp", {"th_ftje"});
     createTable("jxc_posxsd");
     execSql("insert into jxc_lsxssp (gl_djh,g_sn,ls_sl,ls_zje,dw_name) values ('XS1','G',2,24.65,'盒')");
@@ -742,9 +743,9 @@ TEST_F(SchemaTest, UpgradeGivesTheReturnsTheCashiersLoweringAndTheirSpread)
         const char* number;
         QVariant mark, lowering;
         bool difference;
-        double lowered, spread;  // th_mlje, th_ftje of the goods line after the upgrade
+        double lowered, spread, loweredOnLine;  // th_mlje, th_ftje and th_mlft of the goods line after the upgrade
     };
-    const Return returns[] = {{"XT1", -5, -2.0, false, -2, -2.325}, {"XT2", -6, -2.0, true, -2, 0}, {"XT3", {}, {}, false, 0, 0}};
+    const Return returns[] = {{"XT1", -5, -2.0, false, -2, -2.325, -2}, {"XT2", -6, -2.0, true, -2, 0, 0}, {"XT3", {}, {}, false, 0, 0, 0}};
     for (const Return& r : returns) {
         execSql("insert into jxc_xsthd (gl_djh,th_yfje) values (?,-10)", {QLatin1String(r.number)});
         if (!r.lowering.isNull())
@@ -761,6 +762,8 @@ TEST_F(SchemaTest, UpgradeGivesTheReturnsTheCashiersLoweringAndTheirSpread)
         EXPECT_NEAR(getSqlValue("select th_mlje from jxc_xsthd where gl_djh=?", {QLatin1String(r.number)}).toDouble(), r.lowered, 5e-7);
         EXPECT_NEAR(getSqlValue("select coalesce(th_ftje,0) from jxc_xsthsp where gl_djh=? and g_sn='G'", {QLatin1String(r.number)}).toDouble(),
                     r.spread, 5e-7);
+        EXPECT_NEAR(getSqlValue("select coalesce(th_mlft,0) from jxc_xsthsp where gl_djh=? and g_sn='G'", {QLatin1String(r.number)}).toDouble(),
+                    r.loweredOnLine, 5e-7);
     }
     EXPECT_TRUE(hasColumn("jxc_thsp", "th_ftje"));
 }

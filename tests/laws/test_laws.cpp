@@ -701,6 +701,16 @@ std::vector<Shrunk> shrunkSequences()
         {"a member's ticket of 11.115 and 3 × 11.25 cut to the yuan under 平摊法: a box of 板蓝根 back, then the rest, put 阿莫西林 at "
          "33.32 for its line of 33.315",
          {2, true, {ticketOf({{2, 1}, {0, 3}}, true, true), tillReturnOf(TillMode::OneThenRest, 0)}, true}},
+        {"a whole-yuan ticket of 7 and 3 × 12.35 cut to 123 under 平摊法, a box of each back at 12, then the rest at 99: its lines "
+         "came to 98.999999",
+         {0, true,
+          {ticketOf({{2, 7}, {2, 3}}, false, true), tillReturnOf(TillMode::OneBoxRaised, 0), tillReturnOf(TillMode::OneThenRest, 1)}, true}},
+        {"a ticket of 3 × 8.80 and 3 × 12.50 under 平摊法, a box of 维生素C lowered at the till to 2.64, then the rest: 3.08 of "
+         "the lowering moved onto 阿莫西林, which came back whole",
+         {2, true, {ticketOf({{1, 3}, {0, 3}}, false, false), loweredAtTheTill(30, 0), tillReturnOf(TillMode::Rest)}}},
+        {"the same with the lowered return taken back and approved again in the back office before the rest",
+         {2, true, {ticketOf({{1, 3}, {0, 3}}, false, false), loweredAtTheTill(30, 0), unapproval(1), approvalBy(Approval::AsShown),
+                    tillReturnOf(TillMode::Rest)}}},
         {"a box raised in a pending return: the till refused the refund it proposed for the other box, lowered by the cashier",
          {2, false, {ticketOf({{0, 2}}, false, true), raisedReturnOf(101, 0), loweredAtTheTill(30)}}},
         {"a box of two returned at a price raised to 12.63 and approved at a tenth, the other lowered at the till to 30% of the "

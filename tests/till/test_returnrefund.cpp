@@ -7,6 +7,7 @@
 
 #include "core/comm.h"
 #include "core/formats.h"
+#include "core/rounding.h"
 #include "core/db/dcomm.h"
 #include "core/doc/approval.h"
 #include "core/doc/dockind.h"
@@ -432,6 +433,48 @@ TEST_F(ReturnRefundTest, AMembersWholeYuanBoxesComeBackAtWhatTheyTookBoxByBox)
     }
 }
 
+// 板蓝根颗粒 on two lines, 7 and 3 boxes (123.50), paid 123 at whole yuan: spread, a box comes to a
+// fraction of a cent on each line. A box of each line back at the till, then the rest: every
+// return's lines come to its refund, the last one's too, whose lines each take what is left of theirs.
+TEST_F(ReturnRefundTest, AtWholeYuanEachReturnOfTwoSpreadLinesComesToItsRefund)
+{
+    goods("10000003", "板蓝根颗粒", "6901003", "BLGKL", 12.35, 1);
+    batch("10000003", "B1", "2025-01-01", "2027-01", 30);
+    screen();
+    csPosfkws = QStringLiteral("0");
+    for (const char* way : {"0", "1"}) {
+        SCOPED_TRACE(std::string("cs_xsjgts ") + way);
+        csXsjgts = QLatin1String(way);
+        const double cashBefore = cash();
+        const QString sale = sell({{QStringLiteral("6901003"), 7}, {QStringLiteral("6901003"), 3}}, paidCut());
+        ASSERT_NEAR(cash() - cashBefore, 123, 5e-7);
+        // The row of each part's one box, by its place among the rows the copy holds; -1: all of them.
+        for (const int row : {0, 1, -1}) {
+            SCOPED_TRACE(row);
+            QString no = newReturnNumber(tillMark);
+            copyReturnLines(no, findReturnSale(sale), tillMark);
+            if (row >= 0) {
+                QList<int> rows;
+                QSqlQuery& q = openSelect(QStringLiteral("select id from jxc_xsthsp where gl_djh=? and g_sn<>'00000000' order by id"), {no});
+                while (q.next())
+                    rows << q.value(0).toInt();
+                q.finish();
+                ASSERT_EQ(rows.size(), 2);
+                for (int k = 0; k < rows.size(); ++k)
+                    if (k != row)
+                        deleteReturnLine(rows[k], tillMark);
+                ASSERT_EQ(changeReturnQuantity(rows[row], QStringLiteral("1"), tillMark), QString());
+            }
+            const QString proposed = proposedRefund(no, tillMark);
+            const PosReturnResult r = postPosReturn(no, findReturnSale(sale), proposed, tillMark);
+            ASSERT_EQ(r.refusal, QString());
+            EXPECT_NEAR(value(QStringLiteral("select sum(th_zje) from jxc_xsthsp where gl_djh=?"), {r.djh}), proposed.toDouble(), 5e-7)
+                << r.djh.toStdString() << "'s lines against its refund";
+        }
+        EXPECT_NEAR(cash(), cashBefore, 5e-7);
+    }
+}
+
 // A whole return of a receipt settled at the amount paid whose difference line the clerk deletes
 // in the window states it again, and is saved and approved at what the receipt booked.
 // Under 平摊法 at 2 decimals a ticket of three goods at the member's prices (板蓝根颗粒 12.35 at 0.9
@@ -453,6 +496,7 @@ TEST_F(ReturnRefundTest, UnderSpreadingEachGoodsReturnsComeToItsTicketLine)
         bool member;
         double ml;  // the cashier's 抹零
         std::vector<Part> parts;
+        double lowered = 0;  // what the cashier takes off the first part's proposal, of its one goods
     };
     const QString a = QStringLiteral("6901001"), v = QStringLiteral("6901002"), b = QStringLiteral("6901003");
     const QString ga = QStringLiteral("10000001"), gv = QStringLiteral("10000002"), gb = QStringLiteral("10000003");
@@ -467,6 +511,9 @@ TEST_F(ReturnRefundTest, UnderSpreadingEachGoodsReturnsComeToItsTicketLine)
          {{{ga, 0}}, {{gb, 2}}, {}}},
         {"a member's 1 + 1 of 板蓝根 on two lines: one, then the rest", {{b, 1}, {b, 1}, {v, 2}}, true, 0, {{{gb, 1}}, {}}},
         {"a member's 3 × 板蓝根 and 2 × 维生素C: 板蓝根 whole, then the rest", {{b, 3}, {v, 2}, {a, 1}}, true, 0, {{{gb, 0}}, {}}},
+        // The lowering stays with the goods it was made on: the rest comes back at its lines.
+        {"a box of 维生素C lowered to 2.64, then the rest", {{v, 3}, {a, 3}}, false, 0, {{{gv, 1}}, {}}, 6.16},
+        {"two boxes of 维生素C lowered by 5.00 with a member's cut lines, then the rest", {{v, 3}, {b, 3}, {a, 1}}, true, 0, {{{gv, 2}}, {}}, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -498,12 +545,16 @@ TEST_F(ReturnRefundTest, UnderSpreadingEachGoodsReturnsComeToItsTicketLine)
             }
             const QString proposed = proposedRefund(no, tillMark);
             EXPECT_NEAR(proposed.toDouble() * 100, std::round(proposed.toDouble() * 100), 1e-6) << "whole cents";
-            const PosReturnResult r = postPosReturn(no, findReturnSale(sale), proposed, tillMark);
+            const double refund = roundStored(proposed.toDouble() - (numbers.isEmpty() ? c.lowered : 0));
+            const PosReturnResult r = postPosReturn(no, findReturnSale(sale), QString::number(refund, 'f', 2), tillMark);
             ASSERT_EQ(r.refusal, QString());
             numbers << r.djh;
-            given += proposed.toDouble();
+            given += refund;
+            EXPECT_NEAR(value(QStringLiteral("select sum(th_zje) from jxc_xsthsp where gl_djh=?"), {r.djh}), refund, 5e-7)
+                << r.djh.toStdString() << "'s lines against its refund";
         }
-        EXPECT_NEAR(given, -took, 5e-7) << "the parts give back what the ticket took";
+        EXPECT_NEAR(given, -took - c.lowered, 5e-7) << "the parts give back what the ticket took, less the lowering";
+        const QString loweredGoods = c.lowered > 0 ? c.parts.front().begin()->first : QString();
         for (const QString& g : {ga, gv, gb}) {
             const double sold = value(QStringLiteral("select coalesce(sum(ls_zje),0) from jxc_lsxssp where gl_djh=? and g_sn=?"), {sale, g});
             QVariantList params{g};
@@ -514,7 +565,7 @@ TEST_F(ReturnRefundTest, UnderSpreadingEachGoodsReturnsComeToItsTicketLine)
             }
             const double back =
                 value(QStringLiteral("select coalesce(sum(th_zje),0) from jxc_xsthsp where g_sn=? and gl_djh in (%1)").arg(marks.join(QLatin1Char(','))), params);
-            EXPECT_NEAR(back, sold, 5e-7) << "goods " << g.toStdString() << " back against its ticket line";
+            EXPECT_NEAR(back, sold - (g == loweredGoods ? c.lowered : 0), 5e-7) << "goods " << g.toStdString() << " back against its ticket line";
             EXPECT_NEAR(sold * 100, std::round(sold * 100), 1e-4) << "goods " << g.toStdString() << "'s ticket line at whole cents";
         }
     }

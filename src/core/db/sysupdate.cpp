@@ -201,6 +201,17 @@ void upgradeShapes(const Progress& progress)
                 lowerings = true;
             }
         });
+    // And the part of a return line's spread that was a cashier's lowering: one goods line spread it
+    // all; over several it was not kept apart and reads as the rest of the spread, as it did.
+    if (SqlDialect::tableExists(dm()->ADOConn(), QStringLiteral("jxc_xsthsp")) && !hasColumn(QStringLiteral("jxc_xsthsp"), QStringLiteral("th_mlft")))
+        runInTransaction([&] {
+            addMissingColumns(QStringLiteral("jxc_xsthsp"), {QStringLiteral("th_mlft")});
+            if (SqlDialect::tableExists(dm()->ADOConn(), QStringLiteral("jxc_xsthd")))
+                execSql(QStringLiteral("update jxc_xsthsp set th_mlft=(select h.th_mlje from jxc_xsthd h where h.gl_djh=jxc_xsthsp.gl_djh) "
+                                       "where g_sn<>'00000000' and coalesce(th_sl,0)<>0 and exists (select 1 from jxc_xsthd h where "
+                                       "h.gl_djh=jxc_xsthsp.gl_djh and coalesce(h.th_mlje,0)<>0) and (select count(*) from jxc_xsthsp o "
+                                       "where o.gl_djh=jxc_xsthsp.gl_djh and (o.g_sn='00000000' or coalesce(o.th_sl,0)<>0))=1"));
+        });
     // And the marks running programs hold, and the tills' shifts.
     createTableIfMissing(QStringLiteral("jxc_station"));
     createTableIfMissing(QStringLiteral("jxc_posshift"));

@@ -605,7 +605,8 @@ void restateReturnRefund(const DocKind& kind, const QString& number)
                 offered = offer();
             }
         }
-        setReturnYhsp(customer ? xsthKind() : cgthKind(), number, std::max(0.0, roundStored(offered + lowering)));
+        const double refund = std::max(0.0, roundStored(offered + lowering));
+        setReturnYhsp(customer ? xsthKind() : cgthKind(), number, refund, std::min(0.0, roundStored(refund - offered)));
     });
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 #include "core/ui/combos.h"
@@ -29,13 +30,20 @@ struct LineShape {
     QString column;      // the line columns' prefix: jh_, ls_, th_
     QString giftFilter;  // condition that leaves gift lines out of the spreading, or ''
     QString spreadColumn = {};  // where a line keeps what the spread added to it (th_ftje), or ''
+    // Where a customer return's line keeps the part of that a cashier's lowering took (th_mlft), or ''.
+    QString loweringColumn = {};
     QString col(const char* name) const { return column + QLatin1String(name); }
 };
 
 LineShape receiptShape() { return {cgjhKind(), QStringLiteral("jh_"), QString()}; }
 LineShape saleShape() { return {spxsKind(), QStringLiteral("ls_"), QStringLiteral(" and t_zp=''")}; }
 // A return spreads over its goods; a difference line it copied from its source keeps its own.
-LineShape returnShape(const DocKind& kind) { return {kind, QStringLiteral("th_"), QStringLiteral(" and g_sn<>'00000000'"), QStringLiteral("th_ftje")}; }
+LineShape returnShape(const DocKind& kind)
+{
+    const bool customer = kind.header == xsthKind().header;
+    return {kind, QStringLiteral("th_"), QStringLiteral(" and g_sn<>'00000000'"), QStringLiteral("th_ftje"),
+            customer ? QStringLiteral("th_mlft") : QString()};
+}
 
 // Returns true when the document already has its discount line, whose total then becomes x.
 bool updateDiscountLine(const LineShape& s, const QString& djh, double x)
@@ -214,7 +222,9 @@ void centsOnLines(const std::vector<SpreadLine>& lines, std::vector<double>& sha
 // difference is taken from the lines' own sum, so a due cut to the till's decimals ends there too.
 // Lines given in `targets` (by id) come to their target; the rest of the difference goes over the
 // others as above, or over all of them when every line has one.
-void spread(const LineShape& s, const QString& djh, double paid, const std::map<qint64, double>& targets = {})
+// With `lowering` the move is a cashier's lowering of a return's refund: each line keeps what it
+// took of it besides.
+void spread(const LineShape& s, const QString& djh, double paid, const std::map<qint64, double>& targets = {}, bool lowering = false)
 {
     const DocKind& k = s.kind;
     paid = roundStored(paid);
@@ -226,12 +236,14 @@ void spread(const LineShape& s, const QString& djh, double paid, const std::map<
         return;
     std::vector<bool> fixed(lines.size(), false);
     if (!targets.empty()) {
-        double d = roundStored(sum - paid);
+        double d = sum - paid;
         std::vector<size_t> others;
         std::vector<double> totals;
         for (size_t i = 0; i < lines.size(); ++i) {
             if (const auto t = targets.find(lines[i].id); t != targets.end()) {
-                shares[i] = roundStored(lines[i].total - t->second);
+                // Unrounded: a line at a fraction of a cent would leave its rounding to the others,
+                // and the lines would miss what was paid by it.
+                shares[i] = lines[i].total - t->second;
                 d -= shares[i];
                 fixed[i] = true;
             } else {
@@ -247,7 +259,7 @@ void spread(const LineShape& s, const QString& djh, double paid, const std::map<
                 totals.push_back(roundStored(lines[i].total - shares[i]));
             const std::vector<double> more = sharesOf(totals, d);
             for (size_t i = 0; i < lines.size(); ++i)
-                shares[i] = roundStored(shares[i] + more[i]);
+                shares[i] += more[i];
         } else {
             const std::vector<double> more = sharesOf(totals, d);
             for (size_t j = 0; j < others.size(); ++j)
@@ -261,7 +273,10 @@ void spread(const LineShape& s, const QString& djh, double paid, const std::map<
     // a part of the line taken back later is worth its share; the amount before tax and the tax
     // the readers sum follow the total in proportion.
     // A return's line keeps what the spread added, so the clerk's figure stays readable beside it.
-    const QString kept = s.spreadColumn.isEmpty() ? QString() : QStringLiteral(", %1=coalesce(%1,0)+?").arg(s.spreadColumn);
+    const bool lowered = lowering && !s.spreadColumn.isEmpty() && !s.loweringColumn.isEmpty();
+    QString kept = s.spreadColumn.isEmpty() ? QString() : QStringLiteral(", %1=coalesce(%1,0)+?").arg(s.spreadColumn);
+    if (lowered)
+        kept += QStringLiteral(", %1=coalesce(%1,0)+?").arg(s.loweringColumn);
     PreparedSql update(QStringLiteral("update %1 set %2=?, %3=?, %4=?, %5=?, %6=?%7 where id=?")
                            .arg(k.lines, k.lineTotal, s.col("dj"), s.col("je"), s.col("taxje"), s.col("taxdj"), kept));
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -275,6 +290,8 @@ void spread(const LineShape& s, const QString& djh, double paid, const std::map<
                             scalable ? roundStored(l.amount * ratio) : roundStored(l.amount + total - l.total), roundStored(l.tax * ratio),
                             roundHalfAway(l.taxPrice * ratio, jeDigits)};
         if (!kept.isEmpty())
+            values << roundStored(-shares[i]);
+        if (lowered)
             values << roundStored(-shares[i]);
         update.exec(values << l.id);
     }
@@ -485,7 +502,8 @@ namespace {
 
 // The goods lines of a return that take the last of the source line they name, as the source sold
 // them (the clerk left their figure), with what the other returns' spread took off that line
-// given back: so each goods nets to nothing over its source and all its returns.
+// given back, a cashier's lowering of them aside: so each goods nets to nothing over its source and
+// all its returns, less what a cashier kept back on it.
 std::map<qint64, double> lastOfSourceLines(const DocKind& kind, const QString& djh)
 {
     const bool customer = kind.header == xsthKind().header;
@@ -494,7 +512,9 @@ std::map<qint64, double> lastOfSourceLines(const DocKind& kind, const QString& d
     const QString l = QStringLiteral("l."), o = QStringLiteral("o."), x = QStringLiteral("x.");
     const QString others = QStringLiteral("coalesce((select sum(%1) from %2 o where o.id2=l.id and o.gl_djh2=l.%3 and o.gl_djh<>x.gl_djh and "
                                           "exists (select 1 from %4 h where h.gl_djh=o.gl_djh)),0)");
-    const QString otherSpread = others.arg(QStringLiteral("coalesce(o.th_ftje,0)"), kind.lines, src.lineColumn(), kind.header);
+    // A cashier's lowering on another return stays on its goods: only the rest of its spread is given back.
+    const QString otherSpread = others.arg(customer ? QStringLiteral("coalesce(o.th_ftje,0)-coalesce(o.th_mlft,0)") : QStringLiteral("coalesce(o.th_ftje,0)"),
+                                           kind.lines, src.lineColumn(), kind.header);
     const QString otherBase = others.arg(QStringLiteral("o.th_sl*") + unitFactorSql(o), kind.lines, src.lineColumn(), kind.header);
     QSqlQuery& q = openSelect(QStringLiteral("select x.id, %1, coalesce(l.%2,0)*%3, %4, coalesce(x.th_sl,0)*%5, coalesce(l.%6,0), "
                                              "coalesce(x.th_zje,0)-coalesce(x.th_ftje,0) from %7 x join %8 l on l.id=x.id2 and l.%9=x.gl_djh2 "
@@ -519,14 +539,25 @@ std::map<qint64, double> lastOfSourceLines(const DocKind& kind, const QString& d
 
 }  // namespace
 
-void setReturnYhsp(const DocKind& kind, const QString& djh, double amount)
+void setReturnYhsp(const DocKind& kind, const QString& djh, double amount, std::optional<double> lowering)
 {
     const double all = num(getSqlVariant(QStringLiteral("select sum(th_zje) from %1 where gl_djh=?").arg(kind.lines), {djh}));
     const double d = roundStored(amount - all);
     if (csXsjgts == QLatin1String("0")) {
+        const bool customer = kind.header == xsthKind().header;
+        const double cut = !customer ? 0.0
+                           : lowering ? *lowering
+                                      : num(getSqlVariant(QStringLiteral("select coalesce(th_mlje,0) from jxc_xsthd where gl_djh=?"), {djh}));
+        // The refund before the lowering first, then the lowering on its own, so each line keeps
+        // what the cashier took off it apart from what the rest of the spread moved.
+        if (customer)
+            execSql(QStringLiteral("update jxc_xsthsp set th_mlft=0 where gl_djh=? and coalesce(th_mlft,0)<>0"), {djh});
         const std::map<qint64, double> last = lastOfSourceLines(kind, djh);
-        if (!sameAmount(d, 0) || !last.empty())
-            spread(returnShape(kind), djh, amount, last);
+        const double before = roundStored(amount - cut);
+        if (!sameAmount(roundStored(before - all), 0) || !last.empty())
+            spread(returnShape(kind), djh, before, last);
+        if (!sameAmount(cut, 0))
+            spread(returnShape(kind), djh, amount, {}, true);
         return;
     }
     if (sameAmount(d, 0))

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <map>
+#include <optional>
 
 struct DocKind;
 
@@ -35,8 +36,10 @@ std::map<qint64, double> sourceLineShares(const DocKind& kind, const QString& nu
 // A return (a customer's or to a supplier) brought to what it gives back, `amount` (positive),
 // before its header is written: the difference from its lines is stated as its source's is,
 // spread over its goods lines with csXsjgts "0", else in its difference line (the one it copied
-// from its source, or one of its own), so a header of `amount` states its lines.
-void setReturnYhsp(const DocKind& kind, const QString& djh, double amount);
+// from its source, or one of its own), so a header of `amount` states its lines. Under the spread a
+// cashier's lowering of a customer return's refund (`lowering`, th_mlje, read from its header when
+// not given) is spread on its own and kept per line (th_mlft): it belongs to the goods it was made on.
+void setReturnYhsp(const DocKind& kind, const QString& djh, double amount, std::optional<double> lowering = std::nullopt);
 
 // At approval, after the settlement: money moves in whole cents. Lines of a sale, a receipt or a
 // return that come to a fraction of a cent, where the header states them (its payable, or what was

@@ -592,6 +592,8 @@ std::vector<TableDef> defineTables()
         .i("pos_mark")
         // What the spread of the return's refund added to th_zje: the rest is the clerk's.
         .n("th_ftje")
+        // The part of th_ftje a cashier's lowering of the refund took: it stays with these goods.
+        .n("th_mlft")
         // What earlier returns took back of a sale line.
         .i("a_station")
         .index("gl_djh").index("g_sn").index("gl_djh2,id2");
