@@ -47,7 +47,7 @@ Line scanIntoEntry(const DocKind& kind, QString& n, const Pick& p, const QString
     q.finish();
     v.sl = p.qty;
     if (p.cents > 0)
-        v.price = p.cents / 100.0;
+        v.price = typedPrice(p);
     if (p.rate != 100)
         v.dzl = p.rate / 100.0;
     deriveFromPrice(v);
@@ -60,6 +60,7 @@ Line scanIntoEntry(const DocKind& kind, QString& n, const Pick& p, const QString
     l.id = id;
     l.goods = p.goods;
     l.qty = p.qty;
+    l.factor = factorOf(p);
     l.unit = v.price * v.dzl;
     return l;
 }
@@ -72,7 +73,7 @@ void Counter::sale(const Step& s)
     d.type = s.order ? DocType::Order : DocType::Sale;
     d.partner = s.second ? m_e.otherCustomer : m_e.customer;
     for (const Pick& p : s.picks)
-        d.lines.push_back(scanIntoEntry(kind, n, p, m_e.barcodes[p.goods], d.partner, m_today));
+        d.lines.push_back(scanIntoEntry(kind, n, p, codeOf(m_e, p), d.partner, m_today));
     SpxsHeader h;
     const double total = setHeader(d, h, s, d.partner, m_today, m_model.spread);
     if (s.order) {
@@ -158,7 +159,7 @@ void Counter::orderSale(const Step& s)
             if (ol == open.end())
                 throw Broken("importCopiesTheOrdersOpenLines", what + ": a line of goods " + r.gSn.toStdString() + " of no open order line", 0, 1);
             SaleLineValues v;
-            QSqlQuery& lq = openSelect(QStringLiteral("select dw_name,ls_dj,ls_dzl,ls_tax,ls_lsj,t_ph,t_yxq,t_scrq,t_mjph,ls_sl,ls_zje from jxc_lsxssp where id=?"), {r.id});
+            QSqlQuery& lq = openSelect(QStringLiteral("select dw_name,ls_dj,ls_dzl,ls_tax,ls_lsj,t_ph,t_yxq,t_scrq,t_mjph,ls_sl,ls_zje,ls_zsl from jxc_lsxssp where id=?"), {r.id});
             lq.next();
             v.unit = lq.value(0).toString();
             v.price = lq.value(1).toDouble();
@@ -171,6 +172,7 @@ void Counter::orderSale(const Step& s)
             v.mjph = lq.value(8).toString();
             v.sl = lq.value(9).toDouble();
             const double copiedTotal = lq.value(10).toDouble();
+            copiedLineKeepsItsSourcesUnit(what + ": goods " + r.gSn.toStdString(), ol->base(), lq.value(11).toDouble());
             lq.finish();
             if (std::abs(v.sl - ol->qty) > 1e-9 || std::abs(copiedTotal - ol->qty * ol->unit) > 0.005)
                 throw Broken("importCopiesTheOrdersOpenLines", what + ": goods " + r.gSn.toStdString() + " amount", ol->qty * ol->unit, copiedTotal);
@@ -199,6 +201,7 @@ void Counter::orderSale(const Step& s)
             l.id = r.id;
             l.goods = goodsIndex(r.gSn);
             l.qty = v.sl;
+            l.factor = ol->factor;
             l.unit = v.price * v.dzl;
             d.lines.push_back(l);
             m_model.deliveredFrom[r.id] = r.from;
@@ -517,7 +520,7 @@ void Counter::lineEdit(const Step& s)
         const QString p = d.type == DocType::Receipt ? QStringLiteral("jh") : QStringLiteral("ls");
         n.id = value(QStringLiteral("select max(id) from %1 where %2=? and g_sn=?").arg(k.lines, k.lineColumn()), {d.number, m_e.goods[g]});
         n.goods = g;
-        QSqlQuery& q = openSelect(QStringLiteral("select %1_zsl,%1_dj*%1_dzl from %2 where id=?").arg(p, k.lines), {n.id});
+        QSqlQuery& q = openSelect(QStringLiteral("select %1_sl,%1_dj*%1_dzl from %2 where id=?").arg(p, k.lines), {n.id});
         q.next();
         n.qty = q.value(0).toDouble();
         n.unit = q.value(1).toDouble();

@@ -66,6 +66,13 @@ rc::Gen<Pick> genPick(bool typedPrice)
     });
 }
 
+// Now and then a goods that has a 中包装 scanned by its barcode, a line of boxes.
+void drawBoxes(std::vector<Pick>& picks)
+{
+    for (Pick& p : picks)
+        p.box = p.goods < kBoxedGoods && *rc::gen::inRange(0, 4) == 0;
+}
+
 rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
 {
     std::vector<std::pair<std::size_t, StepKind>> weights = {
@@ -93,6 +100,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
         switch (s.kind) {
         case StepKind::Ticket:
             s.picks = *rc::gen::container<std::vector<Pick>>(*rc::gen::inRange<std::size_t>(1, 4), genPick(false));
+            drawBoxes(s.picks);
             s.member = *rc::gen::inRange(0, 2) == 1;
             s.cut = *rc::gen::inRange(0, 3) == 0;
             break;
@@ -155,6 +163,8 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
             s.percent = *rc::gen::inRange(10, 100);
             s.settle = *rc::gen::inRange(0, 2);
             s.order = s.kind == StepKind::Sale && *rc::gen::inRange(0, 4) == 0;
+            if (s.kind != StepKind::Plan)
+                drawBoxes(s.picks);
             s.second = *rc::gen::inRange(0, 3) == 0;
             break;
         case StepKind::Approve:
@@ -185,6 +195,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
             s.orderRest = *rc::gen::inRange(0, 3) == 0;
             if (!s.orderRest)
                 s.picks = *rc::gen::container<std::vector<Pick>>(*rc::gen::inRange<std::size_t>(1, 4), genPick(true));
+            drawBoxes(s.picks);
             s.edit = *rc::gen::element(Edit::QtyUp, Edit::QtyDown, Edit::Price, Edit::Delete, Edit::Unchanged);
             s.priceTo = *rc::gen::inRange(30, 150);
             s.percent = *rc::gen::inRange(10, 100);
@@ -208,6 +219,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
         case StepKind::TwoOffices:
             s.picks = *rc::gen::container<std::vector<Pick>>(*rc::gen::inRange<std::size_t>(2, 5), genPick(true));
             s.stations = *rc::gen::inRange(0, 16);
+            drawBoxes(s.picks);
             s.approveNow = *rc::gen::inRange(0, 2) == 1;
             s.pay = *rc::gen::element(Pay::Whole, Pay::Part, Pay::Account);
             s.percent = *rc::gen::inRange(10, 100);
@@ -291,7 +303,8 @@ protected:
         adminName = QStringLiteral("admin");
         adminSn = QStringLiteral("100001");
         roleSn = QStringLiteral("100001");
-        execSql(QStringLiteral("update jxc_xtcs set cs_posdj=1, cs_xsws=2, cs_cbjs=2"));
+        // Second units are on (辅助单位): a 中包装's barcode scans the goods in that unit at its own price.
+        execSql(QStringLiteral("update jxc_xtcs set cs_posdj=1, cs_xsws=2, cs_cbjs=2, cs_fzdw=1"));
         // The cashier may take the jiao and fen off a ticket (抹零).
         execSql(QStringLiteral("update jxc_admin set a_zreoje=1"));
         // A member earns a point a yuan, so the points a ticket earned and its returns give back move.
@@ -424,6 +437,13 @@ Step ticketOf(std::vector<Pick> picks, bool member, bool cut)
     s.member = member;
     s.cut = cut;
     return s;
+}
+// A pick of a goods' 中包装, scanned by its barcode.
+Pick boxesOf(int goods, int qty)
+{
+    Pick p{goods, qty};
+    p.box = true;
+    return p;
 }
 Step tillReturnOf(TillMode mode, int line = 0)
 {
@@ -739,6 +759,7 @@ std::vector<Shrunk> shrunkSequences()
         {"a split line at -5.00 was put in the basket", {2, false, {slipOf(SlipMode::StockLinePrice, 1)}}},
         {"a stocktake sheet counting 1e12 was imported", {2, false, {slipOf(SlipMode::StocktakeCount, 0)}}},
         {"a stocktake count of 1e12 was typed into the basket", {2, false, {slipOf(SlipMode::StocktakeCount, 2)}}},
+        {"营业分析 counted a ticket's 中包装 of ten and a piece as two sold", {2, false, {ticketOf({boxesOf(0, 1), {0, 1}}, false, false)}}},
     };
 }
 
