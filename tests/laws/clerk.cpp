@@ -51,6 +51,7 @@ const char* editName(Edit e)
     case Edit::Add: return "add";
     case Edit::Unchanged: return "written back unchanged";
     case Edit::Tax: return "tax rate";
+    case Edit::Unit: return "unit changed to its 中包装";
     }
     return "?";
 }

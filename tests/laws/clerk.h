@@ -62,8 +62,9 @@ struct Pick {
 enum class Pay { Whole, Part, Account };
 enum class Approval { AsShown, Typed, All };
 // Tax: a return line's tax rate typed on its pending tab (the price kept, or the price with tax
-// typed back as it showed).
-enum class Edit { QtyUp, QtyDown, Price, Delete, Add, Unchanged, Tax };
+// typed back as it showed). Unit: a sale's, order's or receipt's line of a goods that has a 中包装
+// changed to it in the editor's unit chooser, its quantity kept as boxes at that unit's price.
+enum class Edit { QtyUp, QtyDown, Price, Delete, Add, Unchanged, Tax, Unit };
 // OneThenRest: one box of a line (its whole line when the step's percent is odd) at its proposal,
 // then the rest of the ticket at its proposal, two returns. WholeLine: one line, all of it.
 // RestAfterRaise, RestAfterLowered: the back office returns a box of the ticket at a raised (a

@@ -456,6 +456,10 @@ void Counter::lineEdit(const Step& s)
     note("   " + d.number.toStdString() + " line " + std::to_string(l.id) + " (g" + std::to_string(l.goods) + " × " + money(l.qty) + " at "
          + money(l.unit) + ")");
 
+    if (s.edit == Edit::Unit && (ret || l.goods >= kBoxedGoods || l.factor > 1 || m_model.returnsOf(di, true) > 0)) {
+        note("   (no 中包装 to change to)");
+        return;
+    }
     if (s.edit == Edit::Delete) {
         const std::vector<Row> before = goodsRows(d);
         QString refusal;
@@ -561,6 +565,11 @@ void Counter::lineEdit(const Step& s)
         case Edit::Price:
             v.calc.p = cents(v.calc.p * (d.type == DocType::PurchaseReturn ? std::min(s.percent, 95) : s.percent) / 100);
             break;
+        case Edit::Unit:
+            // The chooser shows the unit's own purchase price.
+            v.unit = kBoxUnit;
+            v.calc.p = kBoxCost;
+            break;
         case Edit::Tax: {
             if (std::abs(v.calc.t - taxRateOf(s)) < 1e-9) {
                 note("   (the rate it holds: nothing typed)");
@@ -598,7 +607,9 @@ void Counter::lineEdit(const Step& s)
         if ((s.edit == Edit::Price || tax) && d.type == DocType::PurchaseReturn && std::abs(l.unit - l.soldUnit) < 1e-9)
             l.soldUnit = shown;
         l.qty = v.calc.q;
-        if (s.edit == Edit::Price || tax)
+        if (s.edit == Edit::Unit)
+            l.factor = kBoxFactor;
+        if (s.edit == Edit::Price || s.edit == Edit::Unit || tax)
             l.unit = v.calc.pt * v.calc.d;
         if (tax)
             returnLineAtItsTaxedPrice(what, l.qty * l.unit, l.qty * v.calc.p * v.calc.d, stateOfTheLine(k.lines, l.id));
@@ -641,6 +652,11 @@ void Counter::lineEdit(const Step& s)
             v.sl -= 1;
             break;
         case Edit::Price: v.price = cents(v.price * s.percent / 100); break;
+        case Edit::Unit:
+            // The chooser shows the unit's own price for the customer; the rate stays.
+            v.unit = kBoxUnit;
+            v.price = kBoxPrices[l.goods];
+            break;
         default: break;
         }
         deriveFromPrice(v);
@@ -656,6 +672,8 @@ void Counter::lineEdit(const Step& s)
         }
         noDeadEnd("changing " + what, true, refusal);
         l.qty = v.sl;
+        if (s.edit == Edit::Unit)
+            l.factor = kBoxFactor;
         // Written in the back office with the outbound step, the line ships with 出库.
         l.shipped = 0;
         // The editor shows the line's price as stored, a spread's share in it, and the clerk keeps it.

@@ -173,7 +173,8 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
             s.settle = *rc::gen::inRange(0, 2);
             break;
         case StepKind::LineEdit:
-            s.edit = *rc::gen::element(Edit::QtyUp, Edit::QtyDown, Edit::Price, Edit::Delete, Edit::Delete, Edit::Add, Edit::Unchanged, Edit::Tax);
+            s.edit = *rc::gen::element(Edit::QtyUp, Edit::QtyDown, Edit::Price, Edit::Delete, Edit::Delete, Edit::Add, Edit::Unchanged, Edit::Tax,
+                                       Edit::Unit);
             s.percent = *rc::gen::inRange(30, 150);
             if (s.edit == Edit::Tax)
                 s.settle = *rc::gen::inRange(0, 2);
