@@ -260,7 +260,8 @@ void identicalBoxesComeBackAtTheirShare(const Model& m)
         bool identical = true;
         double boxes = 0;
         for (const Line& l : src.lines) {
-            identical = identical && std::abs(l.unit - src.lines.front().unit) < 1e-9 && std::abs(l.qty - src.lines.front().qty) < 1e-9;
+            identical = identical && std::abs(l.unit - src.lines.front().unit) < 1e-9 && std::abs(l.qty - src.lines.front().qty) < 1e-9
+                        && l.factor == src.lines.front().factor;
             boxes += l.qty;
         }
         bool plain = identical && boxes > 0;

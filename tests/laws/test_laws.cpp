@@ -120,6 +120,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
             s.member = *rc::gen::inRange(0, 2) == 1;
             s.tender = *rc::gen::element(TenderMode::Change, TenderMode::Bank, TenderMode::Card, TenderMode::Split, TenderMode::HoldPay,
                                          TenderMode::HoldDelete);
+            drawBoxes(s.picks);
             s.percent = *rc::gen::inRange(1, 100);
             break;
         case StepKind::Member:
