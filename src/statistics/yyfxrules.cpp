@@ -62,16 +62,17 @@ OverviewFigures businessOverview(const OverviewFilter& f)
 {
     OverviewFigures v;
     const auto sn = QStringLiteral("ck_sn");
-    DocTotals t = docTotals(f, "jxc_jhd", "j_sn", "j_status", "j_jhrq", sn, "jxc_jhsp", "j_sn", "jh_sl", "jh_zje");
+    // Quantities in base units (the lines' _zsl, as the stock moved): a 中包装 line counts its pieces.
+    DocTotals t = docTotals(f, "jxc_jhd", "j_sn", "j_status", "j_jhrq", sn, "jxc_jhsp", "j_sn", "jh_zsl", "jh_zje");
     v.cgds = t.count, v.cgsl = t.qty, v.cgje = t.amount;
-    t = docTotals(f, "jxc_thd", "gl_djh", "th_status", "th_thrq", sn, "jxc_thsp", "gl_djh", "th_sl", "th_zje");
+    t = docTotals(f, "jxc_thd", "gl_djh", "th_status", "th_thrq", sn, "jxc_thsp", "gl_djh", "th_zsl", "th_zje");
     v.cgthds = t.count, v.cgthsl = t.qty, v.cgthje = t.amount;
-    t = docTotals(f, "jxc_lsxsd", "gl_djh", "ls_status", "ls_xsrq", sn, "jxc_lsxssp", "gl_djh", "ls_sl", "ls_zje");
+    t = docTotals(f, "jxc_lsxsd", "gl_djh", "ls_status", "ls_xsrq", sn, "jxc_lsxssp", "gl_djh", "ls_zsl", "ls_zje");
     v.xsds = t.count, v.xssl = t.qty, v.xsje = t.amount;
-    t = docTotals(f, "jxc_xsthd", "gl_djh", "th_status", "th_xsrq", sn, "jxc_xsthsp", "gl_djh", "th_sl", "th_zje");
+    t = docTotals(f, "jxc_xsthd", "gl_djh", "th_status", "th_xsrq", sn, "jxc_xsthsp", "gl_djh", "th_zsl", "th_zje");
     v.xsthds = t.count, v.xsthsl = t.qty, v.xsthje = t.amount;
     // A transfer counts under the warehouse it leaves.
-    t = docTotals(f, "jxc_kcdbd", "gl_djh", "db_status", "db_dbrq", "ck_out", "jxc_dbsp", "gl_djh", "db_sl", "");
+    t = docTotals(f, "jxc_kcdbd", "gl_djh", "db_status", "db_dbrq", "ck_out", "jxc_dbsp", "gl_djh", "db_zsl", "");
     v.djzs = t.count, v.dbsl = t.qty;
     t = docTotals(f, "jxc_bsd", "gl_djh", "bs_status", "bs_bsrq", sn, "jxc_bssp", "gl_djh", "bs_sl", "bs_zje");
     v.bsds = t.count, v.bssl = t.qty, v.bsje = t.amount;

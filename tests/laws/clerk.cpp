@@ -51,13 +51,14 @@ const char* editName(Edit e)
     case Edit::Add: return "add";
     case Edit::Unchanged: return "written back unchanged";
     case Edit::Tax: return "tax rate";
+    case Edit::Unit: return "unit changed to its 中包装";
     }
     return "?";
 }
 void showPicks(const std::vector<Pick>& picks, std::ostream& os)
 {
     for (const Pick& p : picks) {
-        os << " g" << p.goods << "×" << p.qty;
+        os << " g" << p.goods << "×" << p.qty << (p.box ? "中包装" : "");
         if (p.cents > 0)
             os << "@" << p.cents / 100 << "." << (p.cents % 100 < 10 ? "0" : "") << p.cents % 100;
         if (p.rate != 100)
@@ -476,12 +477,12 @@ bool Model::held(int sale, int line) const
 double Model::physical(const Doc& d, const Line& l) const
 {
     if (!outbound)
-        return l.qty;
+        return l.base();
     if (d.type == DocType::Sale || d.type == DocType::Ticket)
-        return l.shipped;
+        return l.shipped * l.factor;
     if (d.type == DocType::Return && d.source >= 0)
-        return l.qty - l.restTaken;
-    return l.qty;
+        return (l.qty - l.restTaken) * l.factor;
+    return l.base();
 }
 
 int Model::returnsOf(int source, bool pendingToo) const

@@ -46,18 +46,25 @@ enum class StepKind {
 };
 const char* stepName(StepKind k);
 
+// The second unit (中包装) the first goods carry: base units in one, which the clerk reads on its
+// label, and the goods that have it.
+constexpr double kBoxFactor = 10;
+constexpr int kBoxedGoods = 2;
+
 struct Pick {
     int goods = 0;  // which of the sequence's goods
-    int qty = 1;    // base units
+    int qty = 1;    // in the unit scanned
     int cents = 0;  // a price typed in the back office (0: the goods' price)
     int rate = 100;  // a sale line's discount typed in the back office's line editor, in percent
+    bool box = false;  // scanned by its 中包装 barcode (a goods that has one): qty counts boxes
 };
 
 enum class Pay { Whole, Part, Account };
 enum class Approval { AsShown, Typed, All };
 // Tax: a return line's tax rate typed on its pending tab (the price kept, or the price with tax
-// typed back as it showed).
-enum class Edit { QtyUp, QtyDown, Price, Delete, Add, Unchanged, Tax };
+// typed back as it showed). Unit: a sale's, order's or receipt's line of a goods that has a 中包装
+// changed to it in the editor's unit chooser, its quantity kept as boxes at that unit's price.
+enum class Edit { QtyUp, QtyDown, Price, Delete, Add, Unchanged, Tax, Unit };
 // OneThenRest: one box of a line (its whole line when the step's percent is odd) at its proposal,
 // then the rest of the ticket at its proposal, two returns. WholeLine: one line, all of it.
 // RestAfterRaise, RestAfterLowered: the back office returns a box of the ticket at a raised (a
@@ -179,14 +186,16 @@ bool goodsOut(DocType t);  // goods leave stock on approval
 
 struct Line {
     int goods = 0;
-    double qty = 0;       // base units as the clerk set them
-    double unit = 0;      // what one base unit comes to as the clerk set or the till showed it
+    double qty = 0;       // in the line's unit, as the clerk set them
+    double factor = 1;    // base units in one of the line's unit (中包装: kBoxFactor)
+    double unit = 0;      // what one of the line's unit comes to as the clerk set or the till showed it
     double soldUnit = 0;  // a return line: what its source sold one unit at
     int source = -1;      // a return line: the source's line it names
     double offered = -1;  // a lowered till return's line: what the till proposed for one unit
     qint64 id = 0;        // its row in the books
-    double shipped = 0;   // a sale line with the outbound step: what 出库 took off the shelf
-    double restTaken = 0; // an approved return line of such a sale: what of it never left the shelf
+    double shipped = 0;   // a sale line with the outbound step: what 出库 took off the shelf (line's unit)
+    double restTaken = 0; // an approved return line of such a sale: what of it never left the shelf (line's unit)
+    double base() const { return qty * factor; }
 };
 
 struct Doc {
@@ -289,7 +298,8 @@ struct Model {
     struct OrderLine {
         qint64 id = 0;
         int goods = 0;
-        double qty = 0, unit = 0;
+        double qty = 0, unit = 0;  // in its unit, which holds `factor` base units
+        double factor = 1;
     };
     struct PurchaseOrder {
         QString number;

@@ -40,6 +40,14 @@ Counter::Counter(const Sequence& seq, int serial, int tillMark) : m_seq(seq), m_
             batch("A2", "2098-12", 300);
         m_e.goods << g;
         m_e.barcodes << code;
+        if (i < kBoxedGoods) {
+            const QString box = QStringLiteral("68") + g;
+            execSql(QStringLiteral("insert into jxc_goodsdw (g_sn,dw_name,g_sptm,g_zhxs,g_jj,g_sj,g_sj1,g_sj2,g_sj3,g_sj4,g_sj5,g_lsj,g_scjj,g_cbj,g_pjjj) "
+                                   "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                    {g, kBoxUnit, box, kBoxFactor, kBoxCost, kBoxPrices[i], kBoxPrices[i], kBoxPrices[i], kBoxPrices[i], kBoxPrices[i],
+                     kBoxPrices[i], kBoxPrices[i] + 15, kBoxCost, 50, 50});
+            m_e.boxBarcodes << box;
+        }
     }
     CustomerInput c;
     c.name = QStringLiteral("客户%1").arg(serial);
@@ -115,7 +123,8 @@ std::string Counter::story() const
     std::ostringstream s;
     s << "POS端结账小数位数 " << m_seq.decimals << ", " << (m_seq.spread ? "平摊法" : "差额商品") << (m_seq.outbound ? ", 销售与出库分开" : "") << "; goods";
     for (int i = 0; i < int(m_e.goods.size()); ++i)
-        s << " g" << i << "=" << m_e.goods[i].toStdString() << "@" << money(kPrices[i]);
+        s << " g" << i << "=" << m_e.goods[i].toStdString() << "@" << money(kPrices[i])
+          << (i < kBoxedGoods ? " (中包装 of " + std::to_string(int(kBoxFactor)) + " @" + money(kBoxPrices[i]) + ")" : std::string());
     s << "\n";
     for (const std::string& l : m_model.log)
         s << "  " << l << "\n";
@@ -205,12 +214,13 @@ std::vector<Counter::Row> Counter::goodsRows(const Doc& d) const
 {
     const DocKind& k = kindOf(d);
     const QString p = &k == &spxsKind() || &k == &spddKind() ? QStringLiteral("ls") : &k == &cgjhKind() ? QStringLiteral("jh") : QStringLiteral("th");
-    const QString sql = QStringLiteral("select id,%1,g_sn,%2_zsl,%2_zje from %3 where %4=? and g_sn<>'00000000' order by id")
+    const QString sql = QStringLiteral("select id,%1,g_sn,%2_sl,%2_zje,%2_zsl from %3 where %4=? and g_sn<>'00000000' order by id")
                             .arg(p == QLatin1String("th") ? QStringLiteral("id2") : QStringLiteral("0"), p, k.lines, k.lineColumn());
     std::vector<Row> rows;
     QSqlQuery& q = openSelect(sql, {d.number});
     while (q.next())
-        rows.push_back({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString(), q.value(3).toDouble(), q.value(4).toDouble()});
+        rows.push_back({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString(), q.value(3).toDouble(), q.value(4).toDouble(),
+                        q.value(5).toDouble()});
     q.finish();
     return rows;
 }

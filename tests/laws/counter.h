@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -83,7 +84,8 @@ private:
     struct Row {
         qint64 id = 0, id2 = 0;
         QString gSn;
-        double qty = 0, total = 0;
+        double qty = 0, total = 0;  // in the line's unit, and its money
+        double base = 0;            // its base units as the books count them
     };
     std::vector<Row> goodsRows(const Doc& d) const;
     void takeReturnLines(Doc& d, const Doc& src, qint64 lowered, double loweredUnit, double shownUnit, const std::string& what);
@@ -92,6 +94,8 @@ private:
     // `offset` seconds from the database's.
     void tillBeats(int offset, int beats);
 
+    // The factor of the unit each till line was scanned in, by its row.
+    std::map<qint64, double> m_scanned;
     Sequence m_seq;
     PosShiftStart m_shift;
     Entities m_e;

@@ -44,6 +44,16 @@ inline const QString kHandler = QStringLiteral("1001");
 inline const QString kCash = QStringLiteral("现金");
 // The goods every sequence sells, each its own code: prices as the shelf shows them.
 inline constexpr double kPrices[] = {12.50, 8.80, 12.35};
+// The 中包装 of the boxed goods: kBoxFactor base units at a price of its own, below the factor
+// times the shelf price, so a line that takes one for the other shows.
+inline constexpr double kBoxPrices[] = {118.00, 85.30};
+inline constexpr double kBoxCost = 63.00;  // what a receipt pays for one 中包装 unless the clerk types a price
+inline const QString kBoxUnit = QStringLiteral("中包装");
+// The barcode the clerk scans for a pick: its 中包装's where the pick counts boxes.
+inline const QString& codeOf(const Entities& e, const Pick& p) { return p.box && p.goods < kBoxedGoods ? e.boxBarcodes[p.goods] : e.barcodes[p.goods]; }
+inline double factorOf(const Pick& p) { return p.box && p.goods < kBoxedGoods ? kBoxFactor : 1.0; }
+// The price the clerk types for a pick: a 中包装 at about nine times the piece's.
+inline double typedPrice(const Pick& p) { return p.cents / 100.0 * (factorOf(p) > 1 ? 9 : 1); }
 
 inline double value(const QString& sql, const QVariantList& params = {}) { return getSqlValue(sql, params).toDouble(); }
 // What the clerk types of an amount: its cent, half a cent up.

@@ -106,7 +106,7 @@ Moved movedOf(const Model& m, int g, int warehouse)
             if (d.exists && d.approved && d.type != DocType::Order)
                 for (const Line& l : d.lines)
                     if (l.goods == g) {
-                        v.book -= sign(d.type) * l.qty;
+                        v.book -= sign(d.type) * l.base();
                         v.shelf -= sign(d.type) * m.physical(d, l);
                     }
     for (const StockDoc& d : m.stockDocs)
@@ -268,7 +268,8 @@ void identicalBoxesComeBackAtTheirShare(const Model& m)
         bool identical = true;
         double boxes = 0;
         for (const Line& l : src.lines) {
-            identical = identical && std::abs(l.unit - src.lines.front().unit) < 1e-9 && std::abs(l.qty - src.lines.front().qty) < 1e-9;
+            identical = identical && std::abs(l.unit - src.lines.front().unit) < 1e-9 && std::abs(l.qty - src.lines.front().qty) < 1e-9
+                        && l.factor == src.lines.front().factor;
             boxes += l.qty;
         }
         bool plain = identical && boxes > 0;
@@ -686,6 +687,11 @@ void openSaleStaysWithItsTill(const std::string& what, double scanned, double st
 {
     expectNear("openSaleStaysWithItsTill", what + ": boxes left on the running till's open sale", scanned, stillOpen, 1e-6);
     expectNear("openSaleStaysWithItsTill", what + ": boxes the newcomer opened on", 0, onTheNewcomer, 1e-6);
+}
+
+void copiedLineKeepsItsSourcesUnit(const std::string& line, double expected, double booked)
+{
+    expectNear("copiedLineKeepsItsSourcesUnit", line + ": base units", expected, booked, 1e-6);
 }
 
 void shiftSlipHoldsItsTickets(double took, double onTheSlip, double sameSecond)

@@ -24,6 +24,7 @@ struct Stuck : std::runtime_error {
 // What a sequence owns: its goods (codes), its customer, the walk-in customer and its card.
 struct Entities {
     QStringList goods, barcodes;
+    QStringList boxBarcodes;  // the 中包装 barcodes of the goods that have one
     QString customer, walkIn, supplier, card;
     QStringList cards, members;  // the sequence's card and a second, their card numbers and member codes
     QString gift;                // a goods redeemed for points
@@ -65,6 +66,9 @@ void drawerHoldsItsEntries(double expected, double onTheSlip);
 // A second till started beside a running one: the running till's open sale keeps the boxes the
 // clerk scanned, and the newcomer's screen opens on none of them.
 void openSaleStaysWithItsTill(const std::string& what, double scanned, double stillOpen, double onTheNewcomer);
+// A line copied from a source line in a 中包装 (a return's of its sale or receipt, a sale's or
+// receipt's of its order): the base units the books count for it are its boxes at that unit's factor.
+void copiedLineKeepsItsSourcesUnit(const std::string& line, double expected, double booked);
 // At 交班: the slip's sales less returns are the tickets the till took in the shift, within those
 // sold in the second the shift began.
 void shiftSlipHoldsItsTickets(double took, double onTheSlip, double sameSecond);

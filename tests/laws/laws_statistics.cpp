@@ -85,8 +85,8 @@ Expected expectedSales(const Model& m, int goods)
         for (const Line& l : d.lines) {
             if (l.goods < 0 || l.goods >= goods)
                 continue;
-            x.qty[l.goods] += sign * l.qty;
-            (saleOut(d.type) ? x.qtyOut : x.qtyBack) += l.qty;
+            x.qty[l.goods] += sign * l.base();
+            (saleOut(d.type) ? x.qtyOut : x.qtyBack) += l.base();
             touches[l.goods] = true;
             if (!netted[i])
                 x.amount[l.goods] += sign * l.qty * l.unit;
@@ -107,7 +107,7 @@ double bookMoved(const Model& m, int g, bool lastYearToo)
         if (d.exists && d.approved && (lastYearToo || !d.lastYear) && d.type != DocType::Order)
             for (const Line& l : d.lines)
                 if (l.goods == g)
-                    v -= (goodsOut(d.type) ? 1 : -1) * l.qty;
+                    v -= (goodsOut(d.type) ? 1 : -1) * l.base();
     for (const StockDoc& d : m.stockDocs)
         for (int w = 0; w < kWarehouses; ++w)
             v += d.moves(g, w);

@@ -47,7 +47,7 @@ Line scanIntoEntry(const DocKind& kind, QString& n, const Pick& p, const QString
     q.finish();
     v.sl = p.qty;
     if (p.cents > 0)
-        v.price = p.cents / 100.0;
+        v.price = typedPrice(p);
     if (p.rate != 100)
         v.dzl = p.rate / 100.0;
     deriveFromPrice(v);
@@ -60,6 +60,7 @@ Line scanIntoEntry(const DocKind& kind, QString& n, const Pick& p, const QString
     l.id = id;
     l.goods = p.goods;
     l.qty = p.qty;
+    l.factor = factorOf(p);
     l.unit = v.price * v.dzl;
     return l;
 }
@@ -72,7 +73,7 @@ void Counter::sale(const Step& s)
     d.type = s.order ? DocType::Order : DocType::Sale;
     d.partner = s.second ? m_e.otherCustomer : m_e.customer;
     for (const Pick& p : s.picks)
-        d.lines.push_back(scanIntoEntry(kind, n, p, m_e.barcodes[p.goods], d.partner, m_today));
+        d.lines.push_back(scanIntoEntry(kind, n, p, codeOf(m_e, p), d.partner, m_today));
     SpxsHeader h;
     const double total = setHeader(d, h, s, d.partner, m_today, m_model.spread);
     if (s.order) {
@@ -158,7 +159,7 @@ void Counter::orderSale(const Step& s)
             if (ol == open.end())
                 throw Broken("importCopiesTheOrdersOpenLines", what + ": a line of goods " + r.gSn.toStdString() + " of no open order line", 0, 1);
             SaleLineValues v;
-            QSqlQuery& lq = openSelect(QStringLiteral("select dw_name,ls_dj,ls_dzl,ls_tax,ls_lsj,t_ph,t_yxq,t_scrq,t_mjph,ls_sl,ls_zje from jxc_lsxssp where id=?"), {r.id});
+            QSqlQuery& lq = openSelect(QStringLiteral("select dw_name,ls_dj,ls_dzl,ls_tax,ls_lsj,t_ph,t_yxq,t_scrq,t_mjph,ls_sl,ls_zje,ls_zsl from jxc_lsxssp where id=?"), {r.id});
             lq.next();
             v.unit = lq.value(0).toString();
             v.price = lq.value(1).toDouble();
@@ -171,6 +172,7 @@ void Counter::orderSale(const Step& s)
             v.mjph = lq.value(8).toString();
             v.sl = lq.value(9).toDouble();
             const double copiedTotal = lq.value(10).toDouble();
+            copiedLineKeepsItsSourcesUnit(what + ": goods " + r.gSn.toStdString(), ol->base(), lq.value(11).toDouble());
             lq.finish();
             if (std::abs(v.sl - ol->qty) > 1e-9 || std::abs(copiedTotal - ol->qty * ol->unit) > 0.005)
                 throw Broken("importCopiesTheOrdersOpenLines", what + ": goods " + r.gSn.toStdString() + " amount", ol->qty * ol->unit, copiedTotal);
@@ -199,6 +201,7 @@ void Counter::orderSale(const Step& s)
             l.id = r.id;
             l.goods = goodsIndex(r.gSn);
             l.qty = v.sl;
+            l.factor = ol->factor;
             l.unit = v.price * v.dzl;
             d.lines.push_back(l);
             m_model.deliveredFrom[r.id] = r.from;
@@ -453,6 +456,10 @@ void Counter::lineEdit(const Step& s)
     note("   " + d.number.toStdString() + " line " + std::to_string(l.id) + " (g" + std::to_string(l.goods) + " × " + money(l.qty) + " at "
          + money(l.unit) + ")");
 
+    if (s.edit == Edit::Unit && (ret || l.goods >= kBoxedGoods || l.factor > 1 || m_model.returnsOf(di, true) > 0)) {
+        note("   (no 中包装 to change to)");
+        return;
+    }
     if (s.edit == Edit::Delete) {
         const std::vector<Row> before = goodsRows(d);
         QString refusal;
@@ -517,7 +524,7 @@ void Counter::lineEdit(const Step& s)
         const QString p = d.type == DocType::Receipt ? QStringLiteral("jh") : QStringLiteral("ls");
         n.id = value(QStringLiteral("select max(id) from %1 where %2=? and g_sn=?").arg(k.lines, k.lineColumn()), {d.number, m_e.goods[g]});
         n.goods = g;
-        QSqlQuery& q = openSelect(QStringLiteral("select %1_zsl,%1_dj*%1_dzl from %2 where id=?").arg(p, k.lines), {n.id});
+        QSqlQuery& q = openSelect(QStringLiteral("select %1_sl,%1_dj*%1_dzl from %2 where id=?").arg(p, k.lines), {n.id});
         q.next();
         n.qty = q.value(0).toDouble();
         n.unit = q.value(1).toDouble();
@@ -558,6 +565,11 @@ void Counter::lineEdit(const Step& s)
         case Edit::Price:
             v.calc.p = cents(v.calc.p * (d.type == DocType::PurchaseReturn ? std::min(s.percent, 95) : s.percent) / 100);
             break;
+        case Edit::Unit:
+            // The chooser shows the unit's own purchase price.
+            v.unit = kBoxUnit;
+            v.calc.p = kBoxCost;
+            break;
         case Edit::Tax: {
             if (std::abs(v.calc.t - taxRateOf(s)) < 1e-9) {
                 note("   (the rate it holds: nothing typed)");
@@ -595,7 +607,9 @@ void Counter::lineEdit(const Step& s)
         if ((s.edit == Edit::Price || tax) && d.type == DocType::PurchaseReturn && std::abs(l.unit - l.soldUnit) < 1e-9)
             l.soldUnit = shown;
         l.qty = v.calc.q;
-        if (s.edit == Edit::Price || tax)
+        if (s.edit == Edit::Unit)
+            l.factor = kBoxFactor;
+        if (s.edit == Edit::Price || s.edit == Edit::Unit || tax)
             l.unit = v.calc.pt * v.calc.d;
         if (tax)
             returnLineAtItsTaxedPrice(what, l.qty * l.unit, l.qty * v.calc.p * v.calc.d, stateOfTheLine(k.lines, l.id));
@@ -641,6 +655,11 @@ void Counter::lineEdit(const Step& s)
             v.sl -= 1;
             break;
         case Edit::Price: v.price = cents(v.price * s.percent / 100); break;
+        case Edit::Unit:
+            // The chooser shows the unit's own price for the customer; the rate stays.
+            v.unit = kBoxUnit;
+            v.price = kBoxPrices[l.goods];
+            break;
         default: break;
         }
         deriveFromPrice(v);
@@ -656,6 +675,8 @@ void Counter::lineEdit(const Step& s)
         }
         noDeadEnd("changing " + what, true, refusal);
         l.qty = v.sl;
+        if (s.edit == Edit::Unit)
+            l.factor = kBoxFactor;
         // Written in the back office with the outbound step, the line ships with 出库.
         l.shipped = 0;
         // The editor shows the line's price as stored, a spread's share in it, and the clerk keeps it.

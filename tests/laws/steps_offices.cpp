@@ -31,7 +31,7 @@ void Counter::twoOffices(const Step& s)
         setStationMark(o.mark);
         if (o.entry.isEmpty())
             o.entry = docOpeningNumber(spxsKind());
-        o.doc.lines.push_back(scanIntoEntry(spxsKind(), o.entry, s.picks[i], m_e.barcodes[s.picks[i].goods], m_e.customer, m_today));
+        o.doc.lines.push_back(scanIntoEntry(spxsKind(), o.entry, s.picks[i], codeOf(m_e, s.picks[i]), m_e.customer, m_today));
     }
     // The second station saves first when the step says so.
     for (int k = 0; k < 2; ++k) {

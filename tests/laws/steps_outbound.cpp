@@ -121,6 +121,8 @@ void Counter::cancelRest(const Step& s)
         l.id = rows[k].id;
         l.goods = sold.goods;
         l.qty = m_model.openRest(si, open[k]);
+        l.factor = sold.factor;
+        copiedLineKeepsItsSourcesUnit(what + ": line " + std::to_string(l.id), l.base(), rows[k].base);
         l.soldUnit = l.unit = sold.unit;
         l.source = open[k];
         l.restTaken = l.qty;

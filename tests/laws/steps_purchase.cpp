@@ -14,15 +14,16 @@ void Counter::receipt(const Step& s)
     d.partner = supplierKeyOf(supplier);
     int i = 0;
     for (const Pick& p : s.picks) {
-        const QString code = m_e.barcodes[p.goods];
+        const QString code = codeOf(m_e, p);
         const std::optional<ScannedGoods> g = findGoodsByBarcode(code);
         if (!g)
             throw Stuck("the receipt finds no goods " + code.toStdString());
         n = addScannedLine(n, m_today, *g, code);
         const qint64 id = value(QStringLiteral("select max(id) from jxc_jhsp where j_sn=?"), {n});
         LineValues v;
-        v.unit = QStringLiteral("盒");
-        v.calc.p = p.cents > 0 ? p.cents / 100.0 : 7;
+        const bool box = factorOf(p) > 1;
+        v.unit = box ? kBoxUnit : QStringLiteral("盒");
+        v.calc.p = p.cents > 0 ? typedPrice(p) : box ? kBoxCost : 7;
         v.calc.q = p.qty;
         v.calc.priceChanged();
         // A batch of its own that expires last, so the till sells the sequence's older ones first.
@@ -35,6 +36,7 @@ void Counter::receipt(const Step& s)
         l.id = id;
         l.goods = p.goods;
         l.qty = p.qty;
+        l.factor = factorOf(p);
         l.unit = v.calc.p;
         d.lines.push_back(l);
     }
@@ -262,6 +264,9 @@ void Counter::takeReturnLines(Doc& d, const Doc& src, qint64 lowered, double low
                 l.source = i;
         if (l.source < 0)
             throw Stuck(what + ": a return line names no line of its source");
+        // A return counts in the unit its source line sold in: its boxes are that line's boxes.
+        l.factor = src.lines[l.source].factor;
+        copiedLineKeepsItsSourcesUnit(what + ": line " + std::to_string(row.id), l.base(), row.base);
         l.soldUnit = l.unit = src.lines[l.source].unit;
         if (row.id == lowered && loweredUnit >= 0) {
             l.soldUnit = shownUnit;
@@ -301,8 +306,9 @@ void Counter::purchaseOrder(const Step& s)
                 picks[p.goods] = p;
         for (const auto& [g, p] : picks) {
             PlanLineValues v;
-            v.unit = QStringLiteral("盒");
-            v.calc.p = p.cents > 0 ? p.cents / 100.0 : 7;
+            const bool box = factorOf(p) > 1;
+            v.unit = box ? kBoxUnit : QStringLiteral("盒");
+            v.calc.p = p.cents > 0 ? typedPrice(p) : box ? kBoxCost : 7;
             v.calc.q = p.qty;
             v.calc.priceChanged();
             noDeadEnd("the order line", true, planLineRefusal(v));
@@ -325,7 +331,8 @@ void Counter::purchaseOrder(const Step& s)
         for (Model::OrderLine& l : o.lines) {
             const Pick& p = picks.at(l.goods);
             l.qty = p.qty;
-            l.unit = p.cents > 0 ? p.cents / 100.0 : 7;
+            l.factor = factorOf(p);
+            l.unit = p.cents > 0 ? typedPrice(p) : l.factor > 1 ? kBoxCost : 7;
         }
         if (o.lines.size() != picks.size())
             throw Broken("importCopiesTheSourceLines", "the order " + o.number.toStdString() + "'s lines", double(picks.size()), double(o.lines.size()));
@@ -373,6 +380,8 @@ void Counter::purchaseOrder(const Step& s)
             LineValues v = purchaseValues(cgjhKind(), r.id);
             if (std::abs(v.calc.q - ol->qty) > 1e-9 || std::abs(v.calc.z - ol->qty * ol->unit) > 0.005)
                 throw Broken("importCopiesTheOrdersOpenLines", what + ": goods " + r.gSn.toStdString() + " amount", ol->qty * ol->unit, v.calc.z);
+            copiedLineKeepsItsSourcesUnit(what + ": goods " + r.gSn.toStdString(), ol->qty * ol->factor,
+                                          value(QStringLiteral("select jh_zsl from jxc_jhsp where id=?"), {r.id}));
             if (i == changed) {
                 if (s.edit == Edit::Delete && rows.size() > 1) {
                     docDeleteEntryLine(cgjhKind(), r.id);
@@ -397,6 +406,7 @@ void Counter::purchaseOrder(const Step& s)
             l.id = r.id;
             l.goods = goodsIndex(r.gSn);
             l.qty = v.calc.q;
+            l.factor = ol->factor;
             l.unit = v.calc.p;
             d.lines.push_back(l);
             m_model.cameFrom[r.id] = r.from;

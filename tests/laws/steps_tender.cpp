@@ -12,6 +12,19 @@ void Counter::tender(const Step& s)
     scan.member = s.member || s.tender == TenderMode::Card;
     PosSale sale = scanSale(scan);
     if (s.tender == TenderMode::HoldPay || s.tender == TenderMode::HoldDelete) {
+        // The clerk knows the recalled lines by their order on the screen: each in the unit it was scanned in.
+        const auto screenLines = [&] {
+            std::vector<qint64> ids;
+            QSqlQuery& q = openSelect(QStringLiteral("select id from jxc_lsxssp where ") + posLinesWhere() + QStringLiteral(" order by id"),
+                                      posLinesOf(sale));
+            while (q.next())
+                ids.push_back(q.value(0).toLongLong());
+            q.finish();
+            return ids;
+        };
+        std::vector<double> factors;
+        for (const qint64 id : screenLines())
+            factors.push_back(m_scanned.count(id) ? m_scanned[id] : 1.0);
         const PosHoldResult held = holdPosSale({sale.djh, kWarehouse, kHandler, sale.hyBh, m_mark});
         noDeadEnd("holding the sale", true, held.refusal);
         if (value(QStringLiteral("select count(*) from jxc_lsxssp where ") + posLinesWhere(), posLinesOf(sale)) != 0)
@@ -24,6 +37,11 @@ void Counter::tender(const Step& s)
         const PosRecallResult back = recallHeldSale(held.djh, m_mark);
         noDeadEnd("recalling the held sale " + held.djh.toStdString(), true, back.refusal);
         sale.djh = held.djh;
+        const std::vector<qint64> recalled = screenLines();
+        if (recalled.size() != factors.size())
+            throw Broken("heldSaleComesBackWhole", "lines of the recalled sale " + held.djh.toStdString(), double(factors.size()), double(recalled.size()));
+        for (size_t i = 0; i < recalled.size(); ++i)
+            m_scanned[recalled[i]] = factors[i];
         note("   held as " + held.djh.toStdString() + " and recalled");
     }
     Doc d = saleOnScreen(sale, scan.member);

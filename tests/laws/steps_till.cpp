@@ -29,11 +29,12 @@ PosSale Counter::scanSale(const Step& s)
         sale.hlZk = pm.hlZk;
     }
     for (const Pick& p : s.picks) {
-        const std::vector<PosGoods> found = findPosGoods(sale, m_e.barcodes[p.goods]);
+        const std::vector<PosGoods> found = findPosGoods(sale, codeOf(m_e, p));
         if (found.empty())
-            throw Stuck("the till finds no goods " + m_e.barcodes[p.goods].toStdString());
+            throw Stuck("the till finds no goods " + codeOf(m_e, p).toStdString());
         addPosLine(sale, found.front());
         const qint64 id = value(QStringLiteral("select max(id) from jxc_lsxssp where ") + posLinesWhere(), posLinesOf(sale));
+        m_scanned[id] = factorOf(p);
         const double dj = value(QStringLiteral("select ls_dj from jxc_lsxssp where id=?"), {id});
         const double dzl = value(QStringLiteral("select ls_dzl from jxc_lsxssp where id=?"), {id});
         noDeadEnd("a ticket line of " + std::to_string(p.qty), true, changePosLine(sale, int(id), dj, dzl, p.qty));
@@ -47,13 +48,17 @@ Doc Counter::saleOnScreen(const PosSale& sale, bool member)
     d.type = DocType::Ticket;
     d.member = member;
     d.tillWritten = d.tillKnows = true;
-    QSqlQuery& q = openSelect(QStringLiteral("select id,g_sn,ls_zsl,ls_zje from jxc_lsxssp where ") + posLinesWhere() + QStringLiteral(" order by id"),
+    // What the screen shows of a line: its quantity in the unit scanned (a line the till split to
+    // another batch is in base units).
+    QSqlQuery& q = openSelect(QStringLiteral("select id,g_sn,ls_sl,ls_zje from jxc_lsxssp where ") + posLinesWhere() + QStringLiteral(" order by id"),
                               posLinesOf(sale));
     while (q.next()) {
         Line l;
         l.id = q.value(0).toLongLong();
         l.goods = goodsIndex(q.value(1).toString());
         l.qty = q.value(2).toDouble();
+        if (const auto f = m_scanned.find(l.id); f != m_scanned.end())
+            l.factor = f->second;
         l.unit = q.value(3).toDouble() / l.qty;
         l.shipped = l.qty;  // handed over the counter
         d.lines.push_back(l);
@@ -211,10 +216,11 @@ void Counter::tillReturn(const Step& s)
         copyReturnLines(no, sale, m_mark);
     std::vector<Row> rows;
     if (refusal.isEmpty()) {
-        QSqlQuery& q = openSelect(QStringLiteral("select id,id2,g_sn,th_zsl,th_zje from jxc_xsthsp where gl_djh=? and pos_mark=? and g_sn<>'00000000' order by id"),
+        QSqlQuery& q = openSelect(QStringLiteral("select id,id2,g_sn,th_sl,th_zje,th_zsl from jxc_xsthsp where gl_djh=? and pos_mark=? and g_sn<>'00000000' order by id"),
                                   {no, m_mark});
         while (q.next())
-            rows.push_back({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString(), q.value(3).toDouble(), q.value(4).toDouble()});
+            rows.push_back({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString(), q.value(3).toDouble(), q.value(4).toDouble(),
+                            q.value(5).toDouble()});
         q.finish();
         if (rows.empty())
             refusal = QStringLiteral("(the till shows no line to return and says nothing)");

@@ -66,6 +66,13 @@ rc::Gen<Pick> genPick(bool typedPrice)
     });
 }
 
+// Now and then a goods that has a 中包装 scanned by its barcode, a line of boxes.
+void drawBoxes(std::vector<Pick>& picks)
+{
+    for (Pick& p : picks)
+        p.box = p.goods < kBoxedGoods && *rc::gen::inRange(0, 4) == 0;
+}
+
 rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
 {
     std::vector<std::pair<std::size_t, StepKind>> weights = {
@@ -93,6 +100,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
         switch (s.kind) {
         case StepKind::Ticket:
             s.picks = *rc::gen::container<std::vector<Pick>>(*rc::gen::inRange<std::size_t>(1, 4), genPick(false));
+            drawBoxes(s.picks);
             s.member = *rc::gen::inRange(0, 2) == 1;
             s.cut = *rc::gen::inRange(0, 3) == 0;
             break;
@@ -113,6 +121,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
             s.member = *rc::gen::inRange(0, 2) == 1;
             s.tender = *rc::gen::element(TenderMode::Change, TenderMode::Bank, TenderMode::Card, TenderMode::Split, TenderMode::HoldPay,
                                          TenderMode::HoldDelete);
+            drawBoxes(s.picks);
             s.percent = *rc::gen::inRange(1, 100);
             break;
         case StepKind::Member:
@@ -156,6 +165,8 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
             s.percent = *rc::gen::inRange(10, 100);
             s.settle = *rc::gen::inRange(0, 2);
             s.order = s.kind == StepKind::Sale && *rc::gen::inRange(0, 4) == 0;
+            if (s.kind != StepKind::Plan)
+                drawBoxes(s.picks);
             s.second = *rc::gen::inRange(0, 3) == 0;
             break;
         case StepKind::Approve:
@@ -164,7 +175,8 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
             s.settle = *rc::gen::inRange(0, 2);
             break;
         case StepKind::LineEdit:
-            s.edit = *rc::gen::element(Edit::QtyUp, Edit::QtyDown, Edit::Price, Edit::Delete, Edit::Delete, Edit::Add, Edit::Unchanged, Edit::Tax);
+            s.edit = *rc::gen::element(Edit::QtyUp, Edit::QtyDown, Edit::Price, Edit::Delete, Edit::Delete, Edit::Add, Edit::Unchanged, Edit::Tax,
+                                       Edit::Unit);
             s.percent = *rc::gen::inRange(30, 150);
             if (s.edit == Edit::Tax)
                 s.settle = *rc::gen::inRange(0, 2);
@@ -186,6 +198,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
             s.orderRest = *rc::gen::inRange(0, 3) == 0;
             if (!s.orderRest)
                 s.picks = *rc::gen::container<std::vector<Pick>>(*rc::gen::inRange<std::size_t>(1, 4), genPick(true));
+            drawBoxes(s.picks);
             s.edit = *rc::gen::element(Edit::QtyUp, Edit::QtyDown, Edit::Price, Edit::Delete, Edit::Unchanged);
             s.priceTo = *rc::gen::inRange(30, 150);
             s.percent = *rc::gen::inRange(10, 100);
@@ -209,6 +222,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
         case StepKind::TwoOffices:
             s.picks = *rc::gen::container<std::vector<Pick>>(*rc::gen::inRange<std::size_t>(2, 5), genPick(true));
             s.stations = *rc::gen::inRange(0, 16);
+            drawBoxes(s.picks);
             s.approveNow = *rc::gen::inRange(0, 2) == 1;
             s.pay = *rc::gen::element(Pay::Whole, Pay::Part, Pay::Account);
             s.percent = *rc::gen::inRange(10, 100);
@@ -292,7 +306,8 @@ protected:
         adminName = QStringLiteral("admin");
         adminSn = QStringLiteral("100001");
         roleSn = QStringLiteral("100001");
-        execSql(QStringLiteral("update jxc_xtcs set cs_posdj=1, cs_xsws=2, cs_cbjs=2"));
+        // Second units are on (辅助单位): a 中包装's barcode scans the goods in that unit at its own price.
+        execSql(QStringLiteral("update jxc_xtcs set cs_posdj=1, cs_xsws=2, cs_cbjs=2, cs_fzdw=1"));
         // The cashier may take the jiao and fen off a ticket (抹零).
         execSql(QStringLiteral("update jxc_admin set a_zreoje=1"));
         // A member earns a point a yuan, so the points a ticket earned and its returns give back move.
@@ -425,6 +440,13 @@ Step ticketOf(std::vector<Pick> picks, bool member, bool cut)
     s.member = member;
     s.cut = cut;
     return s;
+}
+// A pick of a goods' 中包装, scanned by its barcode.
+Pick boxesOf(int goods, int qty)
+{
+    Pick p{goods, qty};
+    p.box = true;
+    return p;
 }
 Step tillReturnOf(TillMode mode, int line = 0)
 {
@@ -800,6 +822,7 @@ std::vector<Shrunk> shrunkSequences()
         {"seven boxes of a ticket spread to 12.2857 returned whole at 3.69 each: the model took 60.20 off the 86.00 for the 25.83 the "
          "clerk's price gives back",
          {2, true, {ticketOf({{2, 7}}, false, true), wholeReturnOf(false, false, 30, 0), approvalBy(Approval::AsShown)}}},
+        {"营业分析 counted a ticket's 中包装 of ten and a piece as two sold", {2, false, {ticketOf({boxesOf(0, 1), {0, 1}}, false, false)}}},
     };
 }
 
