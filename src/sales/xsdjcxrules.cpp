@@ -114,10 +114,11 @@ QString xsChartSql(const QString& date1, const QString& date2, const QString& ke
 {
     if (gSn.isEmpty())
         return dailyTotalsSql(salesDocumentQuery(), date1, date2, keyword, params);
-    // Profit against the purchase price per base unit: the line's base quantity, not its units.
+    // Counted in base units, whatever unit each line was sold in, and only of approved sales, as the
+    // chart of every goods; the profit against the purchase price per base unit.
     *params << gSn << date1 << date2.left(10) + QStringLiteral(" 23:59:59");
-    return QStringLiteral("select substr(b.ls_xsrq,1,10) as ls_xsrq, sum(a.ls_sl) as xssl, sum(a.ls_zje) as xsje, "
+    return QStringLiteral("select substr(b.ls_xsrq,1,10) as ls_xsrq, sum(a.ls_zsl) as xssl, sum(a.ls_zje) as xsje, "
                           "sum(coalesce(a.ls_zje,0)-coalesce(a.ls_zsl,0)*coalesce(g.g_jj,0)) as xslr from jxc_lsxssp a "
                           "join jxc_lsxsd b on a.gl_djh=b.gl_djh join jxc_goods g on a.g_sn=g.g_sn where a.g_sn=? and "
-                          "b.ls_xsrq>=? and b.ls_xsrq<=? group by substr(b.ls_xsrq,1,10) order by 1");
+                          "b.ls_status=1 and b.ls_xsrq>=? and b.ls_xsrq<=? group by substr(b.ls_xsrq,1,10) order by 1");
 }

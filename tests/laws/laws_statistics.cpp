@@ -4,6 +4,8 @@
 #include <map>
 #include <sstream>
 
+#include "core/db/dcomm.h"
+#include "sales/xsdjcxrules.h"
 #include "statistics/jxctjrules.h"
 #include "statistics/spxstjrules.h"
 #include "statistics/statpattern.h"
@@ -187,6 +189,26 @@ void statisticsThroughTheirWindows(const Model& m, const Entities& e, const Book
         const bool listed = movedToday(m, g);
         near("statisticsThroughTheirWindows", what + " closing", listed ? bookMoved(m, g, true) : 0, v[3], 1e-6);
         near("statisticsThroughTheirWindows", what + " closing against the book stock's change", listed ? now.book[g] - opening.book[g] : 0, v[3], 1e-6);
+    }
+
+    // The sales query's chart of one goods counts what its day's sales took in base units, whatever
+    // unit each line was sold in.
+    const QString day = today.toString(QStringLiteral("yyyy-MM-dd"));
+    for (int g = 0; g < n; ++g) {
+        double sold = 0;
+        for (const Doc& d : m.docs)
+            if (saleOut(d.type) && d.exists && d.approved && !d.lastYear)
+                for (const Line& l : d.lines)
+                    if (l.goods == g)
+                        sold += l.base();
+        QVariantList params;
+        const QString sql = xsChartSql(day, day, {}, e.goods[g], &params);
+        double charted = 0;
+        QSqlQuery& q = openSelect(sql, params);
+        while (q.next())
+            charted += q.value(1).toDouble();
+        q.finish();
+        near("statisticsThroughTheirWindows", "销售查询 chart of goods " + e.goods[g].toStdString() + ": 销售数量", sold, charted, 1e-6);
     }
 
     // The business analysis counts the day's sales and returns of every goods: beyond the opening,

@@ -823,6 +823,8 @@ std::vector<Shrunk> shrunkSequences()
          "clerk's price gives back",
          {2, true, {ticketOf({{2, 7}}, false, true), wholeReturnOf(false, false, 30, 0), approvalBy(Approval::AsShown)}}},
         {"营业分析 counted a ticket's 中包装 of ten and a piece as two sold", {2, false, {ticketOf({boxesOf(0, 1), {0, 1}}, false, false)}}},
+        {"the sales query's chart of one goods counted a sale saved pending as sold",
+         {2, false, {savedAtAPart(StepKind::Sale, {{0, 1, 500, 90}}, 10, 1)}}},
     };
 }
 
