@@ -51,6 +51,11 @@ protected:
 
 private:
     QString pgCopyName(int serial) const;
+    // On PostgreSQL, puts the database back as keepAsTemplate() kept it without leaving it: only
+    // the tables written since, from copies kept beside them. False where that cannot be trusted
+    // (the tables' shape changed, a transaction is open), and nothing was done then.
+    bool pgResetInPlace();
+    bool pgInPlace = false;             // the kept copies and the writes' marks are installed
     int pgCopies = 0;                   // copies opened so far
     std::future<QString> pgNextCopy;    // the next copy, being made
 };
