@@ -611,9 +611,10 @@ Books readBooks(const Entities& e)
 }
 
 
-void checkLaws(const Model& m, const Entities& e, const Books& opening)
+void checkLaws(const Model& m, const Entities& e, const Books& opening) { checkLaws(m, e, opening, readBooks(e)); }
+
+void checkLaws(const Model& m, const Entities& e, const Books& opening, const Books& now)
 {
-    const Books now = readBooks(e);
     cashJournal(m, opening, now);
     partnerBalances(m, e, opening, now);
     stockFollowsGoods(m, e, opening, now);
