@@ -30,9 +30,12 @@ protected:
     // stays in its file. Call before anything is written.
     void useOwnDatabase();
     // Keeps the database as it stands for startFromTemplate(): a file copy, or the test's own
-    // database on PostgreSQL, which no connection may hold while it is copied.
+    // database on PostgreSQL, which no connection may hold while it is copied, with copies of its
+    // tables inside it.
     void keepAsTemplate();
-    // Replaces the database in use by a fresh copy of what keepAsTemplate() kept.
+    // Puts the database in use back as keepAsTemplate() kept it: on SQLite a fresh copy of the file;
+    // on PostgreSQL the tables written since put back from their copies, or a fresh copy of the
+    // database where its tables changed shape.
     void startFromTemplate();
 
 public:
