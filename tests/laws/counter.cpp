@@ -133,11 +133,11 @@ std::string Counter::story() const
 
 void Counter::run()
 {
+    Books before = m_opening;
     for (const Step& s : m_seq.steps) {
         std::ostringstream shown;
         show(s, shown);
         note(std::to_string(m_steps + 1) + ". " + shown.str());
-        const Books before = readBooks(m_e);
         switch (s.kind) {
         case StepKind::Ticket: ticket(s); break;
         case StepKind::TillReturn: tillReturn(s); break;
@@ -169,14 +169,16 @@ void Counter::run()
         default: note("   (not drawn in this build)"); break;
         }
         ++m_steps;
-        checkLaws(m_model, m_e, m_opening);
-        // The reversal law compares the card only where nothing else moved it meanwhile.
+        // The books as the step left them: every law reads them, and the next step starts from them.
         const Books after = readBooks(m_e);
+        checkLaws(m_model, m_e, m_opening, after);
+        // The reversal law compares the card only where nothing else moved it meanwhile.
         if (after.points != before.points || after.spend != before.spend || after.visits != before.visits)
             for (Doc& d : m_model.docs)
                 if (d.beforeReversal)
                     for (const char* k : {"member points", "member spend", "member visits"})
                         d.beforeReversal->erase(k);
+        before = after;
     }
     statisticsThroughTheirWindows(m_model, m_e, m_opening, m_statsOpening);
 }

@@ -536,55 +536,94 @@ QStringList partnerKeys(const Entities& e)
     return keys;
 }
 
+namespace {
+
+// The figures of the books asked in one statement, each its own scalar subquery as a statement
+// of its own would ask it: a step reads the books three times, and on a server each statement
+// is a round trip. A row missing reads as 0.
+class BooksRead {
+public:
+    // `sql` yields one value; `slot` receives it once run() has read them all.
+    void ask(double& slot, const QString& sql, const QVariantList& params = {}, bool asText = true)
+    {
+        m_parts << QStringLiteral("(") + sql + QStringLiteral(")");
+        m_params += params;
+        m_slots.push_back({&slot, asText});
+    }
+    void run()
+    {
+        QSqlQuery& q = openSelect(QStringLiteral("select ") + m_parts.join(QLatin1Char(',')), m_params);
+        if (q.next())
+            for (int i = 0; i < int(m_slots.size()); ++i)
+                *m_slots[i].first = m_slots[i].second ? sqlText(q.value(i)).toDouble() : q.value(i).toDouble();
+        q.finish();
+    }
+
+private:
+    QStringList m_parts;
+    QVariantList m_params;
+    std::vector<std::pair<double*, bool>> m_slots;
+};
+
+}  // namespace
+
 Books readBooks(const Entities& e)
 {
     Books b;
+    BooksRead r;
     // A year-end keeps of its years each account's last row, whose running balance carries what
     // the rows gone before it held: the journal's cash is its rows and what the carried ones carry.
-    b.cash = value(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh"))
-             + value(QStringLiteral("select coalesce(sum(xj_ljje-xj_je),0) from jxc_xjyh where xj_chk='1' and "
-                                    "substr(xj_rq,1,4)<=(select coalesce(max(nj_year),'0') from jxc_nj)"));
+    double rows = 0, carried = 0;
+    r.ask(rows, QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh"));
+    r.ask(carried, QStringLiteral("select coalesce(sum(xj_ljje-xj_je),0) from jxc_xjyh where xj_chk='1' and "
+                                  "substr(xj_rq,1,4)<=(select coalesce(max(nj_year),'0') from jxc_nj)"));
     for (const QString& p : partnerKeys(e))
-        b.partner[p] = p.startsWith(QLatin1String("ghs:"))
-                           ? value(QStringLiteral("select ghs_lwje from jxc_ghsxx where ghs_sn=?"), {p.mid(4)})
-                           : value(QStringLiteral("select kh_lwje from jxc_khxx where kh_sn=?"), {p});
-    for (const QString& g : e.goods) {
-        b.stock.push_back(value(QStringLiteral("select coalesce(sum(kc_sl),0) from jxc_kcsp where g_sn=?"), {g}));
-        b.book.push_back(value(QStringLiteral("select coalesce(sum(kc_zsl),0) from jxc_kcsp where g_sn=?"), {g}));
-        b.batches.push_back(value(QStringLiteral("select coalesce(sum(t_sl),0) from jxc_tkc where g_sn=?"), {g}));
-        b.goodsTotal.push_back(value(QStringLiteral("select coalesce(g_kc,0) from jxc_goods where g_sn=?"), {g}));
-        auto& stock = b.whStock.emplace_back();
-        auto& book = b.whBook.emplace_back();
-        auto& batches = b.whBatches.emplace_back();
+        r.ask(b.partner[p], p.startsWith(QLatin1String("ghs:")) ? QStringLiteral("select ghs_lwje from jxc_ghsxx where ghs_sn=? limit 1")
+                                                                 : QStringLiteral("select kh_lwje from jxc_khxx where kh_sn=? limit 1"),
+              {p.startsWith(QLatin1String("ghs:")) ? p.mid(4) : p});
+    const int n = int(e.goods.size());
+    b.stock.resize(n);
+    b.book.resize(n);
+    b.batches.resize(n);
+    b.goodsTotal.resize(n);
+    b.whStock.resize(n);
+    b.whBook.resize(n);
+    b.whBatches.resize(n);
+    for (int i = 0; i < n; ++i) {
+        const QString& g = e.goods[i];
+        r.ask(b.stock[i], QStringLiteral("select coalesce(sum(kc_sl),0) from jxc_kcsp where g_sn=?"), {g});
+        r.ask(b.book[i], QStringLiteral("select coalesce(sum(kc_zsl),0) from jxc_kcsp where g_sn=?"), {g});
+        r.ask(b.batches[i], QStringLiteral("select coalesce(sum(t_sl),0) from jxc_tkc where g_sn=?"), {g});
+        r.ask(b.goodsTotal[i], QStringLiteral("select coalesce(g_kc,0) from jxc_goods where g_sn=? limit 1"), {g});
         for (int w = 0; w < kWarehouses; ++w) {
             const QVariantList p{g, e.warehouses.value(w)};
-            stock[w] = value(QStringLiteral("select coalesce(sum(kc_sl),0) from jxc_kcsp where g_sn=? and ck_sn=?"), p);
-            book[w] = value(QStringLiteral("select coalesce(sum(kc_zsl),0) from jxc_kcsp where g_sn=? and ck_sn=?"), p);
-            batches[w] = value(QStringLiteral("select coalesce(sum(t_sl),0) from jxc_tkc where g_sn=? and ck_sn=?"), p);
+            r.ask(b.whStock[i][w], QStringLiteral("select coalesce(sum(kc_sl),0) from jxc_kcsp where g_sn=? and ck_sn=?"), p);
+            r.ask(b.whBook[i][w], QStringLiteral("select coalesce(sum(kc_zsl),0) from jxc_kcsp where g_sn=? and ck_sn=?"), p);
+            r.ask(b.whBatches[i][w], QStringLiteral("select coalesce(sum(t_sl),0) from jxc_tkc where g_sn=? and ck_sn=?"), p);
         }
     }
     for (int c = 0; c < 2 && c < e.cards.size(); ++c)
-        b.stored[c] = value(QStringLiteral("select coalesce(hy_zhje,0) from jxc_hyxx where hy_bh=?"), {e.cards[c]});
+        r.ask(b.stored[c], QStringLiteral("select coalesce(hy_zhje,0) from jxc_hyxx where hy_bh=? limit 1"), {e.cards[c]});
     if (!e.gift.isEmpty()) {
-        b.giftStock = value(QStringLiteral("select coalesce(sum(kc_sl),0) from jxc_kcsp where g_sn=?"), {e.gift});
-        b.giftBatches = value(QStringLiteral("select coalesce(sum(t_sl),0) from jxc_tkc where g_sn=?"), {e.gift});
-        b.giftTotal = value(QStringLiteral("select coalesce(g_kc,0) from jxc_goods where g_sn=?"), {e.gift});
+        r.ask(b.giftStock, QStringLiteral("select coalesce(sum(kc_sl),0) from jxc_kcsp where g_sn=?"), {e.gift});
+        r.ask(b.giftBatches, QStringLiteral("select coalesce(sum(t_sl),0) from jxc_tkc where g_sn=?"), {e.gift});
+        r.ask(b.giftTotal, QStringLiteral("select coalesce(g_kc,0) from jxc_goods where g_sn=? limit 1"), {e.gift});
     }
     for (int i = 0; i < 2 && i < e.giftItems.size(); ++i)
-        b.giftItems[i] = value(QStringLiteral("select coalesce(sum(zp_sl),0) from jxc_zpxx where zp_sn=?"), {e.giftItems[i]});
-    QSqlQuery& q = openSelect(QStringLiteral("select hy_jf,hy_zje,hy_cs from jxc_hyxx where hy_bh=?"), {e.card});
-    if (q.next()) {
-        b.points = q.value(0).toDouble();
-        b.spend = q.value(1).toDouble();
-        b.visits = q.value(2).toDouble();
-    }
-    q.finish();
+        r.ask(b.giftItems[i], QStringLiteral("select coalesce(sum(zp_sl),0) from jxc_zpxx where zp_sn=?"), {e.giftItems[i]});
+    r.ask(b.points, QStringLiteral("select hy_jf from jxc_hyxx where hy_bh=? limit 1"), {e.card}, false);
+    r.ask(b.spend, QStringLiteral("select hy_zje from jxc_hyxx where hy_bh=? limit 1"), {e.card}, false);
+    r.ask(b.visits, QStringLiteral("select hy_cs from jxc_hyxx where hy_bh=? limit 1"), {e.card}, false);
+    r.run();
+    b.cash = rows + carried;
     return b;
 }
 
-void checkLaws(const Model& m, const Entities& e, const Books& opening)
+
+void checkLaws(const Model& m, const Entities& e, const Books& opening) { checkLaws(m, e, opening, readBooks(e)); }
+
+void checkLaws(const Model& m, const Entities& e, const Books& opening, const Books& now)
 {
-    const Books now = readBooks(e);
     cashJournal(m, opening, now);
     partnerBalances(m, e, opening, now);
     stockFollowsGoods(m, e, opening, now);

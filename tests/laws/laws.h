@@ -43,8 +43,9 @@ QStringList partnerKeys(const Entities& e);
 
 Books readBooks(const Entities& e);
 
-// Every law over the whole model, after a step.
+// Every law over the whole model, after a step: on the books as they stand, or as `now` read them.
 void checkLaws(const Model& m, const Entities& e, const Books& opening);
+void checkLaws(const Model& m, const Entities& e, const Books& opening, const Books& now);
 
 // The laws a single step checks on its way.
 void noDeadEnd(const std::string& step, bool allowed, const QString& refusal);

@@ -286,8 +286,8 @@ std::vector<uint64_t> seeds()
             v.push_back((given ? first : today * 100000) + uint64_t(i));
         return v;
     }
-    // Within a minute per engine on two processors, PostgreSQL's copy of the database for each
-    // sequence included: a hundred, as most faults of tests/laws/mutants break a law within them.
+    // Within a minute per engine on two processors, PostgreSQL's fresh start of each sequence
+    // included: a hundred, as most faults of tests/laws/mutants break a law within them.
     std::vector<uint64_t> v;
     for (uint64_t s = 1; s <= 100; ++s)
         v.push_back(s);

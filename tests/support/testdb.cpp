@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <chrono>
+#include <iostream>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -222,10 +223,121 @@ void DbTest::useOwnDatabase()
     module->keepSessionSetting(QStringLiteral("set search_path to ") + pgSchema);
 }
 
+namespace {
+
+// What puts a PostgreSQL database back in place, kept in a schema beside the test's own (@kept@
+// beside @schema@) and so copied with the database: a copy of each table that holds rows, the
+// sequences' values, a statement trigger on every table noting that it was written, and event
+// triggers noting any change of the tables' shape, which the copies would no longer fit.
+const char* const kInPlaceKit = R"sql(
+create schema @kept@;
+create table @kept@.written (name text not null);
+create table @kept@.tables (name text primary key);
+create function @kept@.note() returns trigger language plpgsql as $$
+begin
+    insert into @kept@.written values (tg_table_name);
+    return null;
+end $$;
+do $$
+declare
+    t text;
+    held boolean;
+begin
+    for t in select tablename from pg_tables where schemaname = '@schema@' loop
+        execute format('create trigger zz_written after insert or update or delete or truncate on @schema@.%I '
+                       'for each statement execute function @kept@.note()', t);
+        execute format('select exists (select 1 from @schema@.%I)', t) into held;
+        if held then
+            execute format('create table @kept@.%I as table @schema@.%I', t, t);
+            insert into @kept@.tables values (t);
+        end if;
+    end loop;
+end $$;
+create table @kept@.sequences as
+    select sequencename as name, coalesce(last_value, start_value) as value, last_value is not null as called
+    from pg_sequences where schemaname = '@schema@';
+-- What changed the tables' shape (a column dropped or added, a table made anew), the session's own
+-- temporary tables aside.
+create table @kept@.reshaped (what text);
+create function @kept@.reshape() returns event_trigger language plpgsql as $$
+begin
+    if tg_event = 'sql_drop' then
+        insert into @kept@.reshaped
+            select object_type || ' ' || object_identity from pg_event_trigger_dropped_objects() where schema_name = '@schema@';
+    else
+        insert into @kept@.reshaped
+            select command_tag || ' ' || object_identity from pg_event_trigger_ddl_commands() where schema_name = '@schema@';
+    end if;
+end $$;
+-- The program's triggers and their functions as the copies met them: a rebuild of the ledger's
+-- summary makes them anew, and so made alike they leave the tables as they were.
+create function @kept@.routines() returns text language sql stable as $$
+select md5(coalesce(string_agg(x, ';' order by x), '')) from (
+    select pg_get_triggerdef(t.oid) || ':' || t.tgenabled::text from pg_trigger t join pg_class c on c.oid = t.tgrelid
+        where c.relnamespace = '@schema@'::regnamespace and not t.tgisinternal
+    union all
+    select p.proname || '(' || pg_get_function_identity_arguments(p.oid) || '):' || md5(p.prosrc) from pg_proc p
+        where p.pronamespace = '@schema@'::regnamespace
+) routine(x) $$;
+-- Outside a transaction only, and only while the tables keep the shape the copies fit. The rows go
+-- by DELETE: a TRUNCATE drops each table's buffers, which costs more than these few rows. Triggers
+-- stay quiet meanwhile: the program's own would book the copies' rows again.
+create function @kept@.reset() returns boolean language plpgsql as $$
+declare
+    written text[];
+    t text;
+begin
+    if now() <> statement_timestamp() then
+        return false;
+    end if;
+    if exists (select 1 from @kept@.reshaped) then
+        if exists (select 1 from @kept@.reshaped where what !~ '^(trigger|function|CREATE TRIGGER|CREATE FUNCTION) ')
+           or @kept@.routines() <> (select routines from @kept@.kept) then
+            return false;
+        end if;
+        truncate @kept@.reshaped;
+    end if;
+    set local session_replication_role = replica;
+    set local lock_timeout = '10s';
+    select array_agg(distinct name) into written from @kept@.written;
+    if written is not null then
+        foreach t in array written loop
+            execute format('delete from @schema@.%I', t);
+            if exists (select 1 from @kept@.tables where name = t) then
+                execute format('insert into @schema@.%I select * from @kept@.%I', t, t);
+            end if;
+        end loop;
+        truncate @kept@.written;
+    end if;
+    perform setval(format('@schema@.%I', k.name), k.value, k.called)
+        from @kept@.sequences k join pg_sequences s on s.schemaname = '@schema@' and s.sequencename = k.name
+        where s.last_value is distinct from case when k.called then k.value end;
+    return true;
+end $$;
+create table @kept@.kept as select @kept@.routines() as routines;
+create event trigger @kept@_ddl on ddl_command_end execute function @kept@.reshape();
+create event trigger @kept@_drop on sql_drop execute function @kept@.reshape();
+)sql";
+
+}  // namespace
+
 void DbTest::keepAsTemplate()
 {
     if (isPostgres()) {
         useOwnDatabase();
+        // Putting tables back needs the triggers quiet, which only a superuser may ask; others
+        // start each time on a copy of the database.
+        if (getSqlValue(QStringLiteral("select rolsuper from pg_roles where rolname = current_user")) == QLatin1String("true")) {
+            const QString kept = pgSchema + QStringLiteral("_kept");
+            execSql(QString::fromUtf8(kInPlaceKit).replace(QStringLiteral("@kept@"), kept).replace(QStringLiteral("@schema@"), pgSchema));
+            // The driver tells the first statement's outcome only: a later one failing leaves nothing.
+            pgInPlace = getSqlValue(QStringLiteral("select count(*) from pg_proc where proname = 'reset' and pronamespace = "
+                                                   "(select oid from pg_namespace where nspname = ?)"),
+                                    {kept})
+                        == QLatin1String("1");
+            if (!pgInPlace)
+                std::cerr << "each fresh start copies the database: its tables could not be kept beside it" << std::endl;
+        }
         templateKept = true;
         return;
     }
@@ -270,6 +382,9 @@ void DbTest::startFromTemplate()
     if (!templateKept)
         keepAsTemplate();
     if (isPostgres()) {
+        // The copy in use put back as it was, or where that cannot be trusted a fresh one.
+        if (pgCopies > 0 && pgResetInPlace())
+            return;
         // Two copies take turns: the test works in one while the next is made from the template,
         // which no connection holds, beside it.
         const QString server = qEnvironmentVariable("PHARVEL_DB");
@@ -292,6 +407,17 @@ void DbTest::startFromTemplate()
     if (!QFile::copy(file + QStringLiteral(".template"), file))
         throw DbError(QStringLiteral("the database's fresh copy"), file);
     module->openMain(file);
+}
+
+bool DbTest::pgResetInPlace()
+{
+    if (!pgInPlace || module->transactionDepth != 0)
+        return false;
+    try {
+        return getSqlValue(QStringLiteral("select %1_kept.reset()").arg(pgSchema)) == QLatin1String("true");
+    } catch (const DbError&) {
+        return false;
+    }
 }
 
 void DbTest::SetUp()

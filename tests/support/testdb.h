@@ -30,9 +30,12 @@ protected:
     // stays in its file. Call before anything is written.
     void useOwnDatabase();
     // Keeps the database as it stands for startFromTemplate(): a file copy, or the test's own
-    // database on PostgreSQL, which no connection may hold while it is copied.
+    // database on PostgreSQL, which no connection may hold while it is copied, with copies of its
+    // tables inside it.
     void keepAsTemplate();
-    // Replaces the database in use by a fresh copy of what keepAsTemplate() kept.
+    // Puts the database in use back as keepAsTemplate() kept it: on SQLite a fresh copy of the file;
+    // on PostgreSQL the tables written since put back from their copies, or a fresh copy of the
+    // database where its tables changed shape.
     void startFromTemplate();
 
 public:
@@ -51,6 +54,11 @@ protected:
 
 private:
     QString pgCopyName(int serial) const;
+    // On PostgreSQL, puts the database back as keepAsTemplate() kept it without leaving it: only
+    // the tables written since, from copies kept beside them. False where that cannot be trusted
+    // (the tables' shape changed, a transaction is open), and nothing was done then.
+    bool pgResetInPlace();
+    bool pgInPlace = false;             // the kept copies and the writes' marks are installed
     int pgCopies = 0;                   // copies opened so far
     std::future<QString> pgNextCopy;    // the next copy, being made
 };
