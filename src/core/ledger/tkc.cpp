@@ -194,14 +194,16 @@ QString shortBatch(const BatchTake& take)
                    .arg(openRestLinesSql(QStringLiteral("select distinct g_sn from a")));
         params << take.ownSale;
     }
-    // A sum's float noise is not a shortage.
+    // A sum's float noise is not a shortage. Each batch weighed is looked up in the batches by index
+    // (short when its smallest matching row, none read as 0, is): joined instead, PostgreSQL reads
+    // every batch row once the open lines' estimate grows with the years of sale lines.
     return getSqlValue(
         QStringLiteral("with a as (select g_sn, ck_sn, coalesce(ph,'') as ph, %1 as yxq, %2 as scrq, %3 as mjph, sl from (%4) u0) "
                        "select x.g_sn from (select g_sn, ck_sn, ph, yxq, scrq, mjph, sum(sl) as sl, sum(owed) as owed, sum(n) as n from "
                        "(select g_sn, ck_sn, ph, yxq, scrq, mjph, sl, 0 as owed, 1 as n from a%5) u group by g_sn, ck_sn, ph, yxq, scrq, mjph) x "
-                       "left join jxc_tkc t on t.g_sn=x.g_sn and t.ck_sn=x.ck_sn and t.t_ph=x.ph and "
-                       "(x.ph='' or (t.t_yxq=x.yxq and t.t_scrq=x.scrq and t.t_mjph=x.mjph)) "
-                       "where x.n>0 and x.sl>coalesce(t.t_sl,0)-x.owed+0.0000005%6 order by case when x.ph='' then 1 else 0 end, x.g_sn limit 1")
+                       "where x.n>0 and x.sl>coalesce((select min(coalesce(t.t_sl,0)) from jxc_tkc t where t.g_sn=x.g_sn and t.ck_sn=x.ck_sn "
+                       "and t.t_ph=x.ph and (x.ph='' or (t.t_yxq=x.yxq and t.t_scrq=x.scrq and t.t_mjph=x.mjph))),0)-x.owed+0.0000005%6 "
+                       "order by case when x.ph='' then 1 else 0 end, x.g_sn limit 1")
             .arg(batchField(QStringLiteral("ph"), QStringLiteral("yxq")), batchField(QStringLiteral("ph"), QStringLiteral("scrq")),
                  batchField(QStringLiteral("ph"), QStringLiteral("mjph")), take.taken, owed,
                  take.onlyWhereOwed ? QStringLiteral(" and x.owed>0") : QString()),
