@@ -78,7 +78,7 @@ void show(const Step& s, std::ostream& os)
     switch (s.kind) {
     case StepKind::Ticket:
         showPicks(s.picks, os);
-        os << (s.member ? ", member" : "") << (s.cut ? ", 抹零" : "");
+        os << (s.member ? (s.card == 1 ? ", member of the second card" : ", member") : "") << (s.cut ? ", 抹零" : "");
         break;
     case StepKind::TillReturn:
         os << " of ticket #" << s.target << ": "

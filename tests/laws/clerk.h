@@ -96,6 +96,7 @@ struct Step {
     StepKind kind = StepKind::Ticket;
     std::vector<Pick> picks;  // ticket, sale and receipt lines; the goods added by an edit
     bool member = false;      // a member's ticket
+    int card = 0;             // which of the sequence's two cards the member's ticket shows
     bool cut = false;         // 抹零 at the till
     Pay pay = Pay::Whole;
     int percent = 50;         // the part paid, the price lowered to, of the refund typed
@@ -209,6 +210,7 @@ struct Doc {
     double storedPaid = 0;  // a ticket: what the member's stored value paid of it, no cash
     double lowering = 0;  // a return: money the clerk took off below its lines' share
     bool member = false;
+    int card = 0;  // a member's ticket: which of the sequence's two cards it showed
     bool touched = false;  // lines changed since it was taken back
     bool tillWritten = false;
     // A till document: what changed hands at the counter (a ticket's paid, a return's refund
@@ -341,7 +343,7 @@ struct Books {
     std::vector<double> goodsTotal;
     std::array<double, 2> stored{};  // the two cards' stored value
     double giftStock = 0, giftBatches = 0, giftTotal = 0;  // the gift goods' kc_sl, Σ jxc_tkc, g_kc
-    double points = 0, spend = 0, visits = 0;
+    std::array<double, 2> points{}, spend{}, visits{};  // per card: hy_jf, hy_zje, hy_cs
     std::array<double, 2> giftItems{};  // the gift items' stock (jxc_zpxx zp_sl)
 };
 

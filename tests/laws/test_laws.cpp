@@ -95,6 +95,8 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
             s.picks = *rc::gen::container<std::vector<Pick>>(*rc::gen::inRange<std::size_t>(1, 4), genPick(false));
             s.member = *rc::gen::inRange(0, 2) == 1;
             s.cut = *rc::gen::inRange(0, 3) == 0;
+            // Now and then the second card, so each card's figures follow its own tickets.
+            s.card = s.member && *rc::gen::inRange(0, 3) == 0 ? 1 : 0;
             break;
         case StepKind::TillReturn:
             s.till = *rc::gen::element(TillMode::OneBox, TillMode::OneBoxLowered, TillMode::Rest, TillMode::OneBoxRaised, TillMode::OneThenRest,
