@@ -34,6 +34,7 @@ const char* stepName(StepKind k)
     case StepKind::PurchaseOrder: return "采购订单";
     case StepKind::Handout: return "赠送赠品";
     case StepKind::OrderSale: return "销售订单出货";
+    case StepKind::StockCost: return "库存成本";
     case StepKind::Count: break;
     }
     return "?";
@@ -252,6 +253,7 @@ void show(const Step& s, std::ostream& os)
             os << " " << s.percent << "%" << (s.settle == 0 ? " 按实付款结算" : " rest owed");
         os << (s.approveNow ? ", B saves first" : "");
         break;
+    case StepKind::StockCost: os << " of this month"; break;
     case StepKind::YearEnd:
         os << " of last year, its sale";
         showPicks(s.picks, os);

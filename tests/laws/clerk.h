@@ -42,6 +42,7 @@ enum class StepKind {
     PurchaseOrder,   // a 采购订单 approved, or an earlier one's open lines, imported into a receipt saved pending, one line changed
     Handout,         // 赠送赠品 at the till: gift items handed out against a ticket, the cashier agreeing or not where stock is short
     OrderSale,       // a 销售订单 approved, or an earlier one's open lines, imported into a sale saved pending, one line changed
+    StockCost,       // 库存成本 of this month queried as its window does, after the month's rows are made as the back office's start makes them
     Count
 };
 const char* stepName(StepKind k);

@@ -73,7 +73,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
         {4, StepKind::Unapprove}, {6, StepKind::LineEdit},   {3, StepKind::WholeReturn}, {2, StepKind::Receipt},
         {2, StepKind::PurchaseReturn}, {1, StepKind::Notice}, {3, StepKind::Drawer}, {3, StepKind::Stock}, {3, StepKind::Member},
         {2, StepKind::Plan}, {2, StepKind::PurchaseOrder}, {2, StepKind::Handout}, {2, StepKind::OrderSale}, {3, StepKind::Tender}, {1, StepKind::Newcomer}, {2, StepKind::Restart}, {2, StepKind::Collect}, {1, StepKind::Slip},
-        {2, StepKind::TwoOffices}, {1, StepKind::YearEnd},
+        {2, StepKind::TwoOffices}, {1, StepKind::YearEnd}, {1, StepKind::StockCost},
     };
     // 出库 and 取消出库 exist only where selling and shipping are kept apart.
     if (outbound) {
@@ -599,6 +599,23 @@ Step drawerStep(DrawerMode mode, int amount)
     return s;
 }
 
+Step stockStepOf(StockMode mode, int goods, int qty, bool approveNow)
+{
+    Step s;
+    s.kind = StepKind::Stock;
+    s.stock = mode;
+    s.line = goods;
+    s.percent = qty - 1;
+    s.approveNow = approveNow;
+    return s;
+}
+Step stockCostStep()
+{
+    Step s;
+    s.kind = StepKind::StockCost;
+    return s;
+}
+
 struct Shrunk {
     const char* fault;
     Sequence seq;
@@ -741,6 +758,8 @@ std::vector<Shrunk> shrunkSequences()
         {"a split line at -5.00 was put in the basket", {2, false, {slipOf(SlipMode::StockLinePrice, 1)}}},
         {"a stocktake sheet counting 1e12 was imported", {2, false, {slipOf(SlipMode::StocktakeCount, 0)}}},
         {"a stocktake count of 1e12 was typed into the basket", {2, false, {slipOf(SlipMode::StocktakeCount, 2)}}},
+        {"报损 of three boxes at cost 5.00 took them off 库存成本's stock of the month but left their 15.00 in its value",
+         {0, false, {stockStepOf(StockMode::Loss, 1, 3, true), stockCostStep()}}},
     };
 }
 
