@@ -186,6 +186,10 @@ struct Line {
     qint64 id = 0;        // its row in the books
     double shipped = 0;   // a sale line with the outbound step: what 出库 took off the shelf
     double restTaken = 0; // an approved return line of such a sale: what of it never left the shelf
+    // A line priced on its pending tab: what one unit comes to without its tax, as the editor split
+    // the price the clerk typed (-1: never priced there, no tax on it).
+    double netUnit = -1;
+    double net() const { return netUnit >= 0 ? netUnit : unit; }
 };
 
 struct Doc {

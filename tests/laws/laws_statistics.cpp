@@ -133,6 +133,44 @@ bool movedToday(const Model& m, int g)
     return false;
 }
 
+// The movement summary's money of a goods: its in side (入库金额) holds what its sale returns refunded
+// and its receipts booked, its out side (出库金额) what its sales and purchase returns booked, each
+// line without its tax, at the lines as the clerk set them give or take what a cut, a settlement or
+// a refund's share moved between them. A stock document moves its goods at their cost, which the
+// model does not know: where one moved the goods today, each side holds at least the documents'.
+void movementMoneyByTheClerk(const Model& m, int g, const std::string& what, double in, double out)
+{
+    double expectedIn = 0, expectedOut = 0, slackIn = kCent, slackOut = kCent;
+    for (const Doc& d : m.docs) {
+        if (!d.exists || !d.approved || d.lastYear || d.type == DocType::Order)
+            continue;
+        const bool isIn = d.type == DocType::Return || d.type == DocType::TillReturn || d.type == DocType::Receipt;
+        const double unit = d.type == DocType::Ticket || d.type == DocType::TillReturn ? m.unit() : 0.01;
+        bool touches = false;
+        for (const Line& l : d.lines)
+            if (l.goods == g && std::abs(l.qty) > 1e-9) {
+                (isIn ? expectedIn : expectedOut) += l.qty * l.net();
+                touches = true;
+            }
+        if (touches)
+            (isIn ? slackIn : slackOut) += std::abs(d.linesTotal() - d.due) + unit;
+    }
+    bool stockDocs = false;
+    for (const StockDoc& d : m.stockDocs)
+        for (int w = 0; w < kWarehouses; ++w)
+            stockDocs = stockDocs || std::abs(d.moves(g, w)) > 1e-9;
+    const char* law = "movementMoneyByTheClerk";
+    if (stockDocs) {
+        if (in < expectedIn - slackIn - 1e-9)
+            throw Broken(law, what + " 入库金额 (at least, a stock document moved it too)", expectedIn, in);
+        if (out < expectedOut - slackOut - 1e-9)
+            throw Broken(law, what + " 出库金额 (at least, a stock document moved it too)", expectedOut, out);
+        return;
+    }
+    near(law, what + " 入库金额", expectedIn, in, slackIn);
+    near(law, what + " 出库金额", expectedOut, out, slackOut);
+}
+
 // 库存成本's row of this month, one warehouse or every one ("-1"): sl, zje, cgsl, cgje, xssl, xsje,
 // and whether the month has a row.
 struct MonthRow {
@@ -253,13 +291,15 @@ void statisticsThroughTheirWindows(const Model& m, const Entities& e, const Book
     const QString op = QStringLiteral("laws");
     MovementFilter f{.from = today, .to = today};
     runMovementSummary(f, op);
-    std::map<QString, std::array<double, 4>> moved;
+    std::map<QString, std::array<double, 6>> moved;
     eachRow(movementSummaryQuery(f, op), [&](StatModel& s, int r) {
         auto& v = moved[s.text(r, QStringLiteral("g_sn"))];
         v[0] += s.number(r, QStringLiteral("gl_kc"));
         v[1] += s.number(r, QStringLiteral("rksl"));
         v[2] += s.number(r, QStringLiteral("cksl"));
         v[3] += s.number(r, QStringLiteral("glkc"));
+        v[4] += s.number(r, QStringLiteral("rkzje"));
+        v[5] += s.number(r, QStringLiteral("ckzje"));
     });
     for (int g = 0; g < n; ++g) {
         const auto v = moved[e.goods[g]];
@@ -271,6 +311,7 @@ void statisticsThroughTheirWindows(const Model& m, const Entities& e, const Book
         const bool listed = movedToday(m, g);
         near("statisticsThroughTheirWindows", what + " closing", listed ? bookMoved(m, g, true) : 0, v[3], 1e-6);
         near("statisticsThroughTheirWindows", what + " closing against the book stock's change", listed ? now.book[g] - opening.book[g] : 0, v[3], 1e-6);
+        movementMoneyByTheClerk(m, g, what, v[4], v[5]);
     }
 
     stockCostMeetsTheStock(m, e, before, false);

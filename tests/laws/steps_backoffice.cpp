@@ -595,8 +595,10 @@ void Counter::lineEdit(const Step& s)
         if ((s.edit == Edit::Price || tax) && d.type == DocType::PurchaseReturn && std::abs(l.unit - l.soldUnit) < 1e-9)
             l.soldUnit = shown;
         l.qty = v.calc.q;
-        if (s.edit == Edit::Price || tax)
+        if (s.edit == Edit::Price || tax) {
             l.unit = v.calc.pt * v.calc.d;
+            l.netUnit = v.calc.p * v.calc.d;
+        }
         if (tax)
             returnLineAtItsTaxedPrice(what, l.qty * l.unit, l.qty * v.calc.p * v.calc.d, stateOfTheLine(k.lines, l.id));
     } else if (!ret) {
@@ -741,6 +743,7 @@ void Counter::lineEdit(const Step& s)
                 d.raiseTaken = 0;
             }
             l.unit = v.taxPrice * v.discount;
+            l.netUnit = v.price * v.discount;
         }
         if (tax)
             returnLineAtItsTaxedPrice(what, l.qty * l.unit, l.qty * v.price * v.discount, stateOfTheLine(k.lines, l.id));
