@@ -34,6 +34,7 @@ const char* stepName(StepKind k)
     case StepKind::PurchaseOrder: return "采购订单";
     case StepKind::Handout: return "赠送赠品";
     case StepKind::OrderSale: return "销售订单出货";
+    case StepKind::StockCost: return "库存成本";
     case StepKind::Count: break;
     }
     return "?";
@@ -79,7 +80,7 @@ void show(const Step& s, std::ostream& os)
     switch (s.kind) {
     case StepKind::Ticket:
         showPicks(s.picks, os);
-        os << (s.member ? ", member" : "") << (s.cut ? ", 抹零" : "");
+        os << (s.member ? (s.card == 1 ? ", member of the second card" : ", member") : "") << (s.cut ? ", 抹零" : "");
         break;
     case StepKind::TillReturn:
         os << " of ticket #" << s.target << ": "
@@ -257,6 +258,7 @@ void show(const Step& s, std::ostream& os)
             os << " " << s.percent << "%" << (s.settle == 0 ? " 按实付款结算" : " rest owed");
         os << (s.approveNow ? ", B saves first" : "");
         break;
+    case StepKind::StockCost: os << " of this month"; break;
     case StepKind::YearEnd:
         os << " of last year, its sale";
         showPicks(s.picks, os);

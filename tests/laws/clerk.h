@@ -42,6 +42,7 @@ enum class StepKind {
     PurchaseOrder,   // a 采购订单 approved, or an earlier one's open lines, imported into a receipt saved pending, one line changed
     Handout,         // 赠送赠品 at the till: gift items handed out against a ticket, the cashier agreeing or not where stock is short
     OrderSale,       // a 销售订单 approved, or an earlier one's open lines, imported into a sale saved pending, one line changed
+    StockCost,       // 库存成本 of this month queried as its window does, after the month's rows are made as the back office's start makes them
     Count
 };
 const char* stepName(StepKind k);
@@ -106,6 +107,7 @@ struct Step {
     StepKind kind = StepKind::Ticket;
     std::vector<Pick> picks;  // ticket, sale and receipt lines; the goods added by an edit
     bool member = false;      // a member's ticket
+    int card = 0;             // which of the sequence's two cards the member's ticket shows
     bool cut = false;         // 抹零 at the till
     Pay pay = Pay::Whole;
     int percent = 50;         // the part paid, the price lowered to, of the refund typed
@@ -195,6 +197,10 @@ struct Line {
     qint64 id = 0;        // its row in the books
     double shipped = 0;   // a sale line with the outbound step: what 出库 took off the shelf (line's unit)
     double restTaken = 0; // an approved return line of such a sale: what of it never left the shelf (line's unit)
+    // A line priced on its pending tab: what one unit comes to without its tax, as the editor split
+    // the price the clerk typed (-1: never priced there, no tax on it).
+    double netUnit = -1;
+    double net() const { return netUnit >= 0 ? netUnit : unit; }
     double base() const { return qty * factor; }
 };
 
@@ -221,6 +227,7 @@ struct Doc {
     double storedPaid = 0;  // a ticket: what the member's stored value paid of it, no cash
     double lowering = 0;  // a return: money the clerk took off below its lines' share
     bool member = false;
+    int card = 0;  // a member's ticket: which of the sequence's two cards it showed
     bool touched = false;  // lines changed since it was taken back
     bool tillWritten = false;
     // A till document: what changed hands at the counter (a ticket's paid, a return's refund
@@ -354,7 +361,7 @@ struct Books {
     std::vector<double> goodsTotal;
     std::array<double, 2> stored{};  // the two cards' stored value
     double giftStock = 0, giftBatches = 0, giftTotal = 0;  // the gift goods' kc_sl, Σ jxc_tkc, g_kc
-    double points = 0, spend = 0, visits = 0;
+    std::array<double, 2> points{}, spend{}, visits{};  // per card: hy_jf, hy_zje, hy_cs
     std::array<double, 2> giftItems{};  // the gift items' stock (jxc_zpxx zp_sl)
 };
 

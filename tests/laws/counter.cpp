@@ -166,6 +166,7 @@ void Counter::run()
         case StepKind::PurchaseOrder: purchaseOrder(s); break;
         case StepKind::Handout: handout(s); break;
         case StepKind::OrderSale: orderSale(s); break;
+        case StepKind::StockCost: stockCost(s); break;
         default: note("   (not drawn in this build)"); break;
         }
         ++m_steps;

@@ -329,30 +329,32 @@ void nothingForNothing(const Model& m)
     }
 }
 
-// A member card never falls below its opening, and is back there once every ticket of it came back.
+// Each member card never falls below its opening, and is back there once every ticket of it came back.
 void memberCard(const Model& m, const Books& opening, const Books& now)
 {
-    // Gifts redeemed take their points off; nothing else takes points below the opening.
-    const double redeemed = m.pointsRedeemed();
-    expectAtMost("memberCard", "points fall below the opening less the gifts redeemed (opening minus now)", redeemed, opening.points - now.points);
-    expectAtMost("memberCard", "spend falls below the opening (opening minus now)", 0, opening.spend - now.spend);
-    expectAtMost("memberCard", "visits fall below the opening (opening minus now)", 0, opening.visits - now.visits);
-    bool any = false;
-    for (int s = 0; s < int(m.docs.size()); ++s) {
-        const Doc& d = m.docs[s];
-        if (!d.member || !d.exists)
+    for (int c = 0; c < 2; ++c) {
+        // Gifts redeemed (the desk redeems on the sequence's card) take their points off; nothing
+        // else takes points below the opening.
+        const double redeemed = c == 0 ? m.pointsRedeemed() : 0;
+        const std::string card = "card " + std::to_string(c + 1) + ": ";
+        expectAtMost("memberCard", card + "points fall below the opening less the gifts redeemed (opening minus now)", redeemed,
+                     opening.points[c] - now.points[c]);
+        expectAtMost("memberCard", card + "spend falls below the opening (opening minus now)", 0, opening.spend[c] - now.spend[c]);
+        expectAtMost("memberCard", card + "visits fall below the opening (opening minus now)", 0, opening.visits[c] - now.visits[c]);
+        bool any = false, open = false;
+        for (int s = 0; s < int(m.docs.size()) && !open; ++s) {
+            const Doc& d = m.docs[s];
+            if (!d.member || !d.exists || d.card != c)
+                continue;
+            open = (d.approved && !m.allBack(s)) || (!d.approved && m.returnsOf(s, true) > 0);
+            any = true;  // taken back, or every goods of it back
+        }
+        if (!any || open)
             continue;
-        if (d.approved && !m.allBack(s))
-            return;
-        if (!d.approved && m.returnsOf(s, true) > 0)
-            return;
-        any = true;  // taken back, or every goods of it back
+        expectNear("memberCard", card + "points once every member ticket came back", opening.points[c] - redeemed, now.points[c], 1e-6);
+        expectNear("memberCard", card + "spend once every member ticket came back", opening.spend[c], now.spend[c]);
+        expectNear("memberCard", card + "visits once every member ticket came back", opening.visits[c], now.visits[c], 1e-6);
     }
-    if (!any)
-        return;
-    expectNear("memberCard", "points once every member ticket came back", opening.points - redeemed, now.points, 1e-6);
-    expectNear("memberCard", "spend once every member ticket came back", opening.spend, now.spend);
-    expectNear("memberCard", "visits once every member ticket came back", opening.visits, now.visits, 1e-6);
 }
 
 // What the statistics read per goods (sales and their returns in the stock ledger's sale rows)
@@ -611,9 +613,11 @@ Books readBooks(const Entities& e)
     }
     for (int i = 0; i < 2 && i < e.giftItems.size(); ++i)
         r.ask(b.giftItems[i], QStringLiteral("select coalesce(sum(zp_sl),0) from jxc_zpxx where zp_sn=?"), {e.giftItems[i]});
-    r.ask(b.points, QStringLiteral("select hy_jf from jxc_hyxx where hy_bh=? limit 1"), {e.card}, false);
-    r.ask(b.spend, QStringLiteral("select hy_zje from jxc_hyxx where hy_bh=? limit 1"), {e.card}, false);
-    r.ask(b.visits, QStringLiteral("select hy_cs from jxc_hyxx where hy_bh=? limit 1"), {e.card}, false);
+    for (int c = 0; c < 2 && c < e.cards.size(); ++c) {
+        r.ask(b.points[c], QStringLiteral("select hy_jf from jxc_hyxx where hy_bh=? limit 1"), {e.cards[c]}, false);
+        r.ask(b.spend[c], QStringLiteral("select hy_zje from jxc_hyxx where hy_bh=? limit 1"), {e.cards[c]}, false);
+        r.ask(b.visits[c], QStringLiteral("select hy_cs from jxc_hyxx where hy_bh=? limit 1"), {e.cards[c]}, false);
+    }
     r.run();
     b.cash = rows + carried;
     return b;
@@ -848,9 +852,9 @@ std::map<std::string, double> documentFigures(const Doc& d, const Entities& e)
     f["its statistics amount"] = value(QStringLiteral("select coalesce(sum(gl_zje),0) from jxc_goodslist where gl_djh=?"), n);
     f["its statistics profit"] = value(QStringLiteral("select coalesce(sum(gl_lr),0) from jxc_goodslist where gl_djh=?"), n);
     const Books b = readBooks(e);
-    f["member points"] = b.points;
-    f["member spend"] = b.spend;
-    f["member visits"] = b.visits;
+    f["member points"] = b.points[d.card];
+    f["member spend"] = b.spend[d.card];
+    f["member visits"] = b.visits[d.card];
     return f;
 }
 

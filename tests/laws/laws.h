@@ -122,8 +122,12 @@ void runningBalancesRowByRow(const Entities& e, const Books& now);
 // the stock the stock laws see. The business analysis is read beyond what the day held at the opening.
 struct StatisticsOpening {
     double sold = 0, returned = 0;
+    // 库存成本 of this month over every warehouse: purchases (quantity, amount) and sales.
+    double boughtQty = 0, boughtAmount = 0, soldQty = 0, soldAmount = 0;
 };
 StatisticsOpening readStatisticsOpening();
+// 库存成本 of this month: the month's purchases and sales grow by the sequence's documents.
+void stockCostMonthByTheClerk(const Model& m, const Entities& e, const StatisticsOpening& before);
 void statisticsThroughTheirWindows(const Model& m, const Entities& e, const Books& opening, const StatisticsOpening& before);
 
 }  // namespace laws

@@ -1,5 +1,6 @@
 #include <QSqlQuery>
 #include <cmath>
+#include <array>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -7,6 +8,7 @@
 #include "core/db/dcomm.h"
 #include "sales/xsdjcxrules.h"
 #include "statistics/jxctjrules.h"
+#include "statistics/kccbrules.h"
 #include "statistics/spxstjrules.h"
 #include "statistics/statpattern.h"
 #include "statistics/ywytjrules.h"
@@ -131,13 +133,95 @@ bool movedToday(const Model& m, int g)
     return false;
 }
 
+// The movement summary's money of a goods: its in side (入库金额) holds what its sale returns refunded
+// and its receipts booked, its out side (出库金额) what its sales and purchase returns booked, each
+// line without its tax, at the lines as the clerk set them give or take what a cut, a settlement or
+// a refund's share moved between them. A stock document moves its goods at their cost, which the
+// model does not know: where one moved the goods today, each side holds at least the documents'.
+void movementMoneyByTheClerk(const Model& m, int g, const std::string& what, double in, double out)
+{
+    double expectedIn = 0, expectedOut = 0, slackIn = kCent, slackOut = kCent;
+    for (const Doc& d : m.docs) {
+        if (!d.exists || !d.approved || d.lastYear || d.type == DocType::Order)
+            continue;
+        const bool isIn = d.type == DocType::Return || d.type == DocType::TillReturn || d.type == DocType::Receipt;
+        const double unit = d.type == DocType::Ticket || d.type == DocType::TillReturn ? m.unit() : 0.01;
+        bool touches = false;
+        for (const Line& l : d.lines)
+            if (l.goods == g && std::abs(l.qty) > 1e-9) {
+                (isIn ? expectedIn : expectedOut) += l.qty * l.net();
+                touches = true;
+            }
+        if (touches)
+            (isIn ? slackIn : slackOut) += std::abs(d.linesTotal() - d.due) + unit;
+    }
+    bool stockDocs = false;
+    for (const StockDoc& d : m.stockDocs)
+        for (int w = 0; w < kWarehouses; ++w)
+            stockDocs = stockDocs || std::abs(d.moves(g, w)) > 1e-9;
+    const char* law = "movementMoneyByTheClerk";
+    if (stockDocs) {
+        if (in < expectedIn - slackIn - 1e-9)
+            throw Broken(law, what + " 入库金额 (at least, a stock document moved it too)", expectedIn, in);
+        if (out < expectedOut - slackOut - 1e-9)
+            throw Broken(law, what + " 出库金额 (at least, a stock document moved it too)", expectedOut, out);
+        return;
+    }
+    near(law, what + " 入库金额", expectedIn, in, slackIn);
+    near(law, what + " 出库金额", expectedOut, out, slackOut);
+}
+
+// 库存成本's row of this month over every warehouse: sl, zje, cgsl, cgje, xssl, xsje.
+std::array<double, 6> stockCostOfTheMonth()
+{
+    const QDate today = QDate::currentDate();
+    const StockCostFilter f{today.year(), today.month(), today.year(), today.month()};
+    std::array<double, 6> v{};
+    eachRow(stockCostQuery(f), [&](StatModel& s, int r) {
+        int i = 0;
+        for (const char* c : {"sl", "zje", "cgsl", "cgje", "xssl", "xsje"})
+            v[i++] += s.number(r, QLatin1String(c));
+    });
+    return v;
+}
+
 }  // namespace
 
 StatisticsOpening readStatisticsOpening()
 {
     const QDate today = QDate::currentDate();
     const OverviewFigures o = businessOverview({today, today});
-    return {o.xssl, o.xsthsl};
+    const auto c = stockCostOfTheMonth();
+    return {o.xssl, o.xsthsl, c[2], c[3], c[4], c[5]};
+}
+
+void stockCostMonthByTheClerk(const Model& m, const Entities& e, const StatisticsOpening& before)
+{
+    const char* law = "stockCostMonthByTheClerk";
+    // The month's purchases and sales over every warehouse grow by what the sequence's approved
+    // documents of today moved: a purchase at what it booked to its supplier (a settlement at the
+    // amount paid takes its difference off), a sale at its lines as the clerk set them.
+    double boughtQty = 0, bought = 0, boughtSlack = 0;
+    for (const Doc& d : m.docs) {
+        if (!d.exists || !d.approved || d.lastYear || (d.type != DocType::Receipt && d.type != DocType::PurchaseReturn))
+            continue;
+        const double sign = d.type == DocType::Receipt ? 1 : -1;
+        for (const Line& l : d.lines)
+            boughtQty += sign * l.base();
+        bought += sign * d.due;
+        boughtSlack += kCent;
+    }
+    const Expected x = expectedSales(m, int(e.goods.size()));
+    double sold = 0, soldSlack = 0;
+    for (size_t g = 0; g < x.amount.size(); ++g) {
+        sold += x.amount[g];
+        soldSlack += x.tolerance[g];
+    }
+    const auto c = stockCostOfTheMonth();
+    near(law, "库存成本 this month: 进货数量 beyond the opening", boughtQty, c[2] - before.boughtQty, 1e-6);
+    near(law, "库存成本 this month: 进货金额 beyond the opening", bought, c[3] - before.boughtAmount, boughtSlack);
+    near(law, "库存成本 this month: 销售数量 beyond the opening", x.qtyOut - x.qtyBack, c[4] - before.soldQty, 1e-6);
+    near(law, "库存成本 this month: 销售金额 beyond the opening", sold, c[5] - before.soldAmount, soldSlack);
 }
 
 void statisticsThroughTheirWindows(const Model& m, const Entities& e, const Books& opening, const StatisticsOpening& before)
@@ -171,13 +255,15 @@ void statisticsThroughTheirWindows(const Model& m, const Entities& e, const Book
     const QString op = QStringLiteral("laws");
     MovementFilter f{.from = today, .to = today};
     runMovementSummary(f, op);
-    std::map<QString, std::array<double, 4>> moved;
+    std::map<QString, std::array<double, 6>> moved;
     eachRow(movementSummaryQuery(f, op), [&](StatModel& s, int r) {
         auto& v = moved[s.text(r, QStringLiteral("g_sn"))];
         v[0] += s.number(r, QStringLiteral("gl_kc"));
         v[1] += s.number(r, QStringLiteral("rksl"));
         v[2] += s.number(r, QStringLiteral("cksl"));
         v[3] += s.number(r, QStringLiteral("glkc"));
+        v[4] += s.number(r, QStringLiteral("rkzje"));
+        v[5] += s.number(r, QStringLiteral("ckzje"));
     });
     for (int g = 0; g < n; ++g) {
         const auto v = moved[e.goods[g]];
@@ -189,6 +275,7 @@ void statisticsThroughTheirWindows(const Model& m, const Entities& e, const Book
         const bool listed = movedToday(m, g);
         near("statisticsThroughTheirWindows", what + " closing", listed ? bookMoved(m, g, true) : 0, v[3], 1e-6);
         near("statisticsThroughTheirWindows", what + " closing against the book stock's change", listed ? now.book[g] - opening.book[g] : 0, v[3], 1e-6);
+        movementMoneyByTheClerk(m, g, what, v[4], v[5]);
     }
 
     // The sales query's chart of one goods counts what its day's sales took in base units, whatever
@@ -210,6 +297,7 @@ void statisticsThroughTheirWindows(const Model& m, const Entities& e, const Book
         q.finish();
         near("statisticsThroughTheirWindows", "销售查询 chart of goods " + e.goods[g].toStdString() + ": 销售数量", sold, charted, 1e-6);
     }
+    stockCostMonthByTheClerk(m, e, before);
 
     // The business analysis counts the day's sales and returns of every goods: beyond the opening,
     // the sequence's.

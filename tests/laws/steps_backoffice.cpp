@@ -609,8 +609,10 @@ void Counter::lineEdit(const Step& s)
         l.qty = v.calc.q;
         if (s.edit == Edit::Unit)
             l.factor = kBoxFactor;
-        if (s.edit == Edit::Price || s.edit == Edit::Unit || tax)
+        if (s.edit == Edit::Price || s.edit == Edit::Unit || tax) {
             l.unit = v.calc.pt * v.calc.d;
+            l.netUnit = v.calc.p * v.calc.d;
+        }
         if (tax)
             returnLineAtItsTaxedPrice(what, l.qty * l.unit, l.qty * v.calc.p * v.calc.d, stateOfTheLine(k.lines, l.id));
     } else if (!ret) {
@@ -768,6 +770,7 @@ void Counter::lineEdit(const Step& s)
                 d.raiseTaken = 0;
             }
             l.unit = v.taxPrice * v.discount;
+            l.netUnit = v.price * v.discount;
         }
         if (tax)
             returnLineAtItsTaxedPrice(what, l.qty * l.unit, l.qty * v.price * v.discount, stateOfTheLine(k.lines, l.id));

@@ -23,7 +23,7 @@ PosSale Counter::scanSale(const Step& s)
     sale.ckSn = kWarehouse;
     sale.uSn = kHandler;
     if (s.member) {
-        const PosMember pm = choosePosMember(sale, m_e.card, {});
+        const PosMember pm = choosePosMember(sale, m_e.cards.value(s.card, m_e.card), {});
         noDeadEnd("the member's card", true, pm.refusal);
         sale.hyBh = pm.hyBh;
         sale.hlZk = pm.hlZk;
@@ -71,6 +71,7 @@ void Counter::ticket(const Step& s, const std::function<void(const PosSale&)>& w
 {
     const PosSale sale = scanSale(s);
     Doc d = saleOnScreen(sale, s.member);
+    d.card = s.member ? s.card : 0;
     if (whileOpen)
         whileOpen(sale);
     PosPayment p = paymentOf(sale);
@@ -572,7 +573,7 @@ void Counter::restart(const Step& s)
     if (paidAs.isEmpty())
         throw Stuck("the restarted till's payment of " + asked.toStdString() + " booked nothing");
     const Books after = readBooks(m_e);
-    restartedTicketCreditsTheCard(s.member ? 1 : 0, after.visits - before.visits);
+    restartedTicketCreditsTheCard(s.member ? 1 : 0, after.visits[0] - before.visits[0]);
     open.number = paidAs;
     open.partner = getSqlValue(QStringLiteral("select kh_sn from jxc_lsxsd where gl_djh=?"), {open.number});
     open.approved = true;

@@ -80,7 +80,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
         {4, StepKind::Unapprove}, {6, StepKind::LineEdit},   {3, StepKind::WholeReturn}, {2, StepKind::Receipt},
         {2, StepKind::PurchaseReturn}, {1, StepKind::Notice}, {3, StepKind::Drawer}, {3, StepKind::Stock}, {3, StepKind::Member},
         {2, StepKind::Plan}, {2, StepKind::PurchaseOrder}, {2, StepKind::Handout}, {2, StepKind::OrderSale}, {3, StepKind::Tender}, {1, StepKind::Newcomer}, {2, StepKind::Restart}, {2, StepKind::Collect}, {1, StepKind::Slip},
-        {2, StepKind::TwoOffices}, {1, StepKind::YearEnd},
+        {2, StepKind::TwoOffices}, {1, StepKind::YearEnd}, {1, StepKind::StockCost},
     };
     // 出库 and 取消出库 exist only where selling and shipping are kept apart.
     if (outbound) {
@@ -103,6 +103,8 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
             drawBoxes(s.picks);
             s.member = *rc::gen::inRange(0, 2) == 1;
             s.cut = *rc::gen::inRange(0, 3) == 0;
+            // Now and then the second card, so each card's figures follow its own tickets.
+            s.card = s.member && *rc::gen::inRange(0, 3) == 0 ? 1 : 0;
             break;
         case StepKind::TillReturn:
             s.till = *rc::gen::element(TillMode::OneBox, TillMode::OneBoxLowered, TillMode::Rest, TillMode::OneBoxRaised, TillMode::OneThenRest,
@@ -641,6 +643,7 @@ Step drawerStep(DrawerMode mode, int amount)
     s.percent = amount;
     return s;
 }
+
 
 struct Shrunk {
     const char* fault;
