@@ -5,6 +5,31 @@
 
 namespace laws {
 
+namespace {
+
+// A plan or an order as the clerk types it into its picker's basket: a goods once, at the price
+// typed (else 7.00 a box, or the second unit's cost where `units` lets a pick name it).
+std::map<int, Pick> typePlanLines(const Entities& e, const Step& s, const char* what, bool units)
+{
+    std::map<int, Pick> picks;
+    for (const Pick& p : s.picks)
+        if (!picks.count(p.goods))
+            picks[p.goods] = p;
+    for (const auto& [g, p] : picks) {
+        PlanLineValues v;
+        const bool box = units && factorOf(p) > 1;
+        v.unit = box ? kBoxUnit : QStringLiteral("盒");
+        v.calc.p = p.cents > 0 ? (units ? typedPrice(p) : p.cents / 100.0) : box ? kBoxCost : 7;
+        v.calc.q = p.qty;
+        v.calc.priceChanged();
+        noDeadEnd(what, true, planLineRefusal(v));
+        writePlanBasketRow(0, e.goods[g], v);
+    }
+    return picks;
+}
+
+}  // namespace
+
 void Counter::receipt(const Step& s)
 {
     QString n = docOpeningNumber(cgjhKind());
@@ -54,22 +79,9 @@ void Counter::receipt(const Step& s)
 void Counter::plan(const Step& s)
 {
     const QString supplier = s.second ? m_e.otherSupplier : m_e.supplier;
-    // The plan as the clerk types it: a goods once, at the price typed (else 7.00).
-    std::map<int, Pick> picks;
-    for (const Pick& p : s.picks)
-        if (!picks.count(p.goods))
-            picks[p.goods] = p;
-    // The plan's picker opens on an empty basket.
+    // The plan's picker opens on an empty basket; a plan is typed in base units.
     clearTempSpxf();
-    for (const auto& [g, p] : picks) {
-        PlanLineValues v;
-        v.unit = QStringLiteral("盒");
-        v.calc.p = p.cents > 0 ? p.cents / 100.0 : 7;
-        v.calc.q = p.qty;
-        v.calc.priceChanged();
-        noDeadEnd("the plan line", true, planLineRefusal(v));
-        writePlanBasketRow(0, m_e.goods[g], v);
-    }
+    const std::map<int, Pick> picks = typePlanLines(m_e, s, "the plan line", false);
     int copied = 0;
     const QString entry = copyPlanBasketToEntry(planFamily(), docOpeningNumber(cgplanKind()), m_today, &copied);
     DocEntryHeader ph;
@@ -299,21 +311,7 @@ void Counter::purchaseOrder(const Step& s)
         oi = open[s.target % open.size()];
         supplier = getSqlValue(QStringLiteral("select ghs_sn from jxc_cgd where gl_djh=?"), {m_model.orders[oi].number});
     } else {
-        // The order as the clerk types it: a goods once, at the price typed (else 7.00).
-        std::map<int, Pick> picks;
-        for (const Pick& p : s.picks)
-            if (!picks.count(p.goods))
-                picks[p.goods] = p;
-        for (const auto& [g, p] : picks) {
-            PlanLineValues v;
-            const bool box = factorOf(p) > 1;
-            v.unit = box ? kBoxUnit : QStringLiteral("盒");
-            v.calc.p = p.cents > 0 ? typedPrice(p) : box ? kBoxCost : 7;
-            v.calc.q = p.qty;
-            v.calc.priceChanged();
-            noDeadEnd("the order line", true, planLineRefusal(v));
-            writePlanBasketRow(0, m_e.goods[g], v);
-        }
+        const std::map<int, Pick> picks = typePlanLines(m_e, s, "the order line", true);
         int copied = 0;
         const QString entry = copyPlanBasketToEntry(orderFamily(), docOpeningNumber(cgdKind()), m_today, &copied);
         DocEntryHeader oh;
