@@ -620,6 +620,11 @@ void Counter::lineEdit(const Step& s)
         v.xm = q.value(11).toString();
         v.cardno = q.value(12).toString();
         q.finish();
+        // A box the clerk cannot lower leaves the line and its document as they stood.
+        if (s.edit == Edit::QtyDown && v.sl <= 1) {
+            note("   (one box: not lowered)");
+            return;
+        }
         // Under 平摊法 the stored price holds the line's share of the cut: the clerk edits that
         // price, so the share leaves the model's cut as it enters the line.
         const double spreadShare = (l.unit - v.price * v.dzl) * l.qty;
