@@ -34,6 +34,7 @@ const char* stepName(StepKind k)
     case StepKind::PurchaseOrder: return "采购订单";
     case StepKind::Handout: return "赠送赠品";
     case StepKind::OrderSale: return "销售订单出货";
+    case StepKind::Chain: return "chain";
     case StepKind::Count: break;
     }
     return "?";
@@ -41,6 +42,7 @@ const char* stepName(StepKind k)
 
 namespace {
 const char* payName(Pay p) { return p == Pay::Whole ? "paid whole" : p == Pay::Part ? "paid in part" : "on account"; }
+}  // namespace
 const char* editName(Edit e)
 {
     switch (e) {
@@ -64,7 +66,6 @@ void showPicks(const std::vector<Pick>& picks, std::ostream& os)
             os << " at " << p.rate << "%";
     }
 }
-}  // namespace
 
 int taxRateOf(const Step& s)
 {
@@ -299,6 +300,7 @@ void show(const Step& s, std::ostream& os)
         if (s.pay == Pay::Part)
             os << " " << s.percent << "%" << (s.settle == 0 ? " 按实付款结算" : " rest owed");
         break;
+    case StepKind::Chain: showChain(s, os); break;
     case StepKind::Count: break;
     }
 }

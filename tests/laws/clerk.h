@@ -42,6 +42,7 @@ enum class StepKind {
     PurchaseOrder,   // a 采购订单 approved, or an earlier one's open lines, imported into a receipt saved pending, one line changed
     Handout,         // 赠送赠品 at the till: gift items handed out against a ticket, the cashier agreeing or not where stock is short
     OrderSale,       // a 销售订单 approved, or an earlier one's open lines, imported into a sale saved pending, one line changed
+    Chain,           // several steps on one document in a row, the clerk coming back to it (ChainMode)
     Count
 };
 const char* stepName(StepKind k);
@@ -92,6 +93,12 @@ enum class RestartMode { Lines, AfterTicket, MidReturn };
 enum class SlipMode { TillQuantity, OpeningQuantity, OpeningCost, TopUp, SaleLine, ReceiptLine, OrderLine, AverageCost, FinanceAmount,
                       GoodsPrice, StockLinePrice, StocktakeCount };
 
+// A chain's links: a ticket (or one the member's stored value paid) taken back, changed and approved
+// again; a till return of a ticket taken back and changed, then another box back at the till; two
+// sales on account approved and the first taken back; a sale approved at what it received, then
+// 取消出库; a ticket cut to the yuan whose lines come back one by one, then the rest.
+enum class ChainMode { TicketRedone, CardRedone, ReturnRedone, EarlierUnapproved, CancelledAtPaid, WholeYuanLast };
+
 struct Step {
     StepKind kind = StepKind::Ticket;
     std::vector<Pick> picks;  // ticket, sale and receipt lines; the goods added by an edit
@@ -135,10 +142,15 @@ struct Step {
     // cashier goes on where an item's stock is short.
     std::array<int, 2> pieces{1, 0};
     bool agreeShort = true;
+    ChainMode chain = ChainMode::TicketRedone;
+    int edits = 1;  // a chain's line changes
 };
 // The price a RestAfterRaise return raises its box to, in % of the price shown.
 inline int raisedPercent(const Step& s) { return 101 + s.percent % 25; }
 void show(const Step& s, std::ostream& os);
+void showChain(const Step& s, std::ostream& os);
+void showPicks(const std::vector<Pick>& picks, std::ostream& os);
+const char* editName(Edit e);
 // The tax rate a return line's edit types, in percent.
 int taxRateOf(const Step& s);
 

@@ -157,6 +157,7 @@ void Counter::run()
         case StepKind::PurchaseOrder: purchaseOrder(s); break;
         case StepKind::Handout: handout(s); break;
         case StepKind::OrderSale: orderSale(s); break;
+        case StepKind::Chain: chain(s); break;
         default: note("   (not drawn in this build)"); break;
         }
         ++m_steps;

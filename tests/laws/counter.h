@@ -70,6 +70,7 @@ private:
     void purchaseOrder(const Step& s);
     void handout(const Step& s);
     void orderSale(const Step& s);
+    void chain(const Step& s);
 
     // The documents a step may act on, by type and state.
     std::vector<int> docsWhere(const std::function<bool(const Doc&)>& ok) const;

@@ -73,7 +73,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
         {4, StepKind::Unapprove}, {6, StepKind::LineEdit},   {3, StepKind::WholeReturn}, {2, StepKind::Receipt},
         {2, StepKind::PurchaseReturn}, {1, StepKind::Notice}, {3, StepKind::Drawer}, {3, StepKind::Stock}, {3, StepKind::Member},
         {2, StepKind::Plan}, {2, StepKind::PurchaseOrder}, {2, StepKind::Handout}, {2, StepKind::OrderSale}, {3, StepKind::Tender}, {1, StepKind::Newcomer}, {2, StepKind::Restart}, {2, StepKind::Collect}, {1, StepKind::Slip},
-        {2, StepKind::TwoOffices}, {1, StepKind::YearEnd},
+        {2, StepKind::TwoOffices}, {1, StepKind::YearEnd}, {4, StepKind::Chain},
     };
     // 出库 and 取消出库 exist only where selling and shipping are kept apart.
     if (outbound) {
@@ -85,7 +85,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
         if (!skipped.contains(int(k)))
             for (std::size_t i = 0; i < w; ++i)
                 kinds.push_back(k);
-    return rc::gen::exec([kinds] {
+    return rc::gen::exec([kinds, outbound] {
         Step s;
         s.kind = kinds[*rc::gen::inRange<std::size_t>(0, kinds.size())];
         s.target = *rc::gen::inRange(0, 8);
@@ -197,6 +197,31 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
             s.agreeShort = *rc::gen::inRange(0, 3) > 0;
             break;
         case StepKind::Ship: s.oneBox = *rc::gen::inRange(0, 2) == 1; break;
+        case StepKind::Chain:
+            s.chain = *rc::gen::element(ChainMode::TicketRedone, ChainMode::TicketRedone, ChainMode::CardRedone, ChainMode::ReturnRedone,
+                                        ChainMode::ReturnRedone, ChainMode::EarlierUnapproved, ChainMode::CancelledAtPaid,
+                                        ChainMode::WholeYuanLast, ChainMode::WholeYuanLast);
+            if (s.chain == ChainMode::CancelledAtPaid && !outbound)
+                s.chain = ChainMode::EarlierUnapproved;
+            s.picks = *rc::gen::container<std::vector<Pick>>(*rc::gen::inRange<std::size_t>(1, 4),
+                                                             genPick(s.chain == ChainMode::EarlierUnapproved || s.chain == ChainMode::CancelledAtPaid));
+            s.member = *rc::gen::inRange(0, 2) == 1;
+            s.cut = *rc::gen::inRange(0, 2) == 1;
+            s.edit = *rc::gen::element(Edit::QtyUp, Edit::QtyDown, Edit::Price, Edit::Delete, Edit::Add);
+            if (s.chain == ChainMode::ReturnRedone)
+                s.edit = *rc::gen::element(Edit::Price, Edit::Delete, Edit::QtyDown);
+            s.edits = *rc::gen::inRange(0, 3);
+            s.dropLine = *rc::gen::inRange(0, 3) == 0;
+            s.till = *rc::gen::element(TillMode::OneBox, TillMode::OneBoxLowered, TillMode::Rest);
+            s.percent = *rc::gen::inRange(30, 96);
+            s.priceTo = *rc::gen::inRange(10, 101);
+            s.by = *rc::gen::element(Approval::AsShown, Approval::All, Approval::Typed);
+            // Typed at what it received: a typed rest owed after 取消审核 is the Approve step's to draw.
+            s.settle = 0;
+            s.approveNow = *rc::gen::inRange(0, 2) == 1;
+            s.pay = *rc::gen::element(Pay::Part, Pay::Account);
+            s.stations = *rc::gen::inRange(0, 64);
+            break;
         case StepKind::YearEnd:
             s.picks = *rc::gen::container<std::vector<Pick>>(*rc::gen::inRange<std::size_t>(1, 3), genPick(true));
             s.pay = *rc::gen::element(Pay::Whole, Pay::Part, Pay::Account);
