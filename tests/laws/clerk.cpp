@@ -143,6 +143,10 @@ void show(const Step& s, std::ostream& os)
                << " meanwhile, the second's 交班, the till beating again";
             break;
         case DrawerMode::OtherStation: os << ": the cashier's second till runs, the back office's 出款 " << s.percent << " naming no till"; break;
+        case DrawerMode::BeforeShift:
+            os << ": 交班 and the till closed, the back office's 出款 " << s.percent << (s.percent % 2 ? " naming no till" : " naming the till")
+               << ", then the next shift's 交班";
+            break;
         }
         break;
     case StepKind::Tender:

@@ -69,7 +69,8 @@ enum class TillMode { OneBox, OneBoxLowered, Rest, OneBoxRaised, OneThenRest, Wh
 // office writes an 出款, and the handover; a second till of the login at work while the till is
 // held up, whose 交班 prints the back office's 出款 before the till beats again; the cashier's
 // second till at another station running while the back office writes an 出款 naming none.
-enum class DrawerMode { TillOut, BackOffice, BackOfficeNamed, Held, ClockBehind, Handover, SecondTill, OtherStation };
+// BeforeShift: the back office's 出款 while the till, handed over, has no shift open, then the till's next shift handed over.
+enum class DrawerMode { TillOut, BackOffice, BackOfficeNamed, Held, ClockBehind, Handover, SecondTill, OtherStation, BeforeShift };
 // The stock steps: a loss, an overflow, a transfer, a stocktake of one batch, a split of one goods
 // into another or a bundle of one into another saved (approved at once when the step says
 // so), or an earlier one of them approved while pending or taken back while approved.

@@ -104,7 +104,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
         case StepKind::Drawer:
             s.drawer = *rc::gen::element(DrawerMode::TillOut, DrawerMode::BackOffice, DrawerMode::BackOfficeNamed, DrawerMode::Held,
                                          DrawerMode::ClockBehind, DrawerMode::Handover, DrawerMode::SecondTill,
-                                         DrawerMode::OtherStation);
+                                         DrawerMode::OtherStation, DrawerMode::BeforeShift, DrawerMode::BeforeShift);
             s.percent = *rc::gen::inRange(1, 100);
             break;
         case StepKind::Tender:
