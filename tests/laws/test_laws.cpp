@@ -740,6 +740,9 @@ std::vector<Shrunk> shrunkSequences()
          {2, false, {ticketOf({{0, 1}}, false, false), unapproval(), lineEditOf(Edit::Delete, 0)}}},
         {"a ticket sold in the second the till's shift began was on that shift's slip too: 应出款额 7.50 for a drawer of -5.00",
          {2, false, {ticketOf({{0, 1}}, false, false), drawerStep(DrawerMode::TillOut, 5), drawerStep(DrawerMode::Handover, 0)}}},
+        {"an 出款 naming the till the back office wrote while the till had no shift open counted in the drawer of the shift begun "
+         "next: -6.00 for an empty drawer",
+         {2, false, {drawerStep(DrawerMode::BeforeShift, 6)}}},
         {"an 出款 the second till's printed slip counted, the till held up meanwhile beating again: the 入款/出款 list named no till and "
          "the till's slip listed it again",
          {0, false, {drawerStep(DrawerMode::SecondTill, 1)}}},
