@@ -35,6 +35,7 @@ const char* stepName(StepKind k)
     case StepKind::Handout: return "赠送赠品";
     case StepKind::OrderSale: return "销售订单出货";
     case StepKind::StockCost: return "库存成本";
+    case StepKind::Chain: return "chain";
     case StepKind::Count: break;
     }
     return "?";
@@ -42,6 +43,7 @@ const char* stepName(StepKind k)
 
 namespace {
 const char* payName(Pay p) { return p == Pay::Whole ? "paid whole" : p == Pay::Part ? "paid in part" : "on account"; }
+}  // namespace
 const char* editName(Edit e)
 {
     switch (e) {
@@ -66,7 +68,6 @@ void showPicks(const std::vector<Pick>& picks, std::ostream& os)
             os << " at " << p.rate << "%";
     }
 }
-}  // namespace
 
 int taxRateOf(const Step& s)
 {
@@ -148,6 +149,10 @@ void show(const Step& s, std::ostream& os)
                << " meanwhile, the second's 交班, the till beating again";
             break;
         case DrawerMode::OtherStation: os << ": the cashier's second till runs, the back office's 出款 " << s.percent << " naming no till"; break;
+        case DrawerMode::BeforeShift:
+            os << ": 交班 and the till closed, the back office's 出款 " << s.percent << (s.percent % 2 ? " naming no till" : " naming the till")
+               << ", then the next shift's 交班";
+            break;
         }
         break;
     case StepKind::Tender:
@@ -306,6 +311,7 @@ void show(const Step& s, std::ostream& os)
         if (s.pay == Pay::Part)
             os << " " << s.percent << "%" << (s.settle == 0 ? " 按实付款结算" : " rest owed");
         break;
+    case StepKind::Chain: showChain(s, os); break;
     case StepKind::Count: break;
     }
 }

@@ -43,6 +43,7 @@ enum class StepKind {
     Handout,         // 赠送赠品 at the till: gift items handed out against a ticket, the cashier agreeing or not where stock is short
     OrderSale,       // a 销售订单 approved, or an earlier one's open lines, imported into a sale saved pending, one line changed
     StockCost,       // 库存成本 of this month queried as its window does, after the month's rows are made as the back office's start makes them
+    Chain,           // several steps on one document in a row, the clerk coming back to it (ChainMode)
     Count
 };
 const char* stepName(StepKind k);
@@ -79,7 +80,8 @@ enum class TillMode { OneBox, OneBoxLowered, Rest, OneBoxRaised, OneThenRest, Wh
 // office writes an 出款, and the handover; a second till of the login at work while the till is
 // held up, whose 交班 prints the back office's 出款 before the till beats again; the cashier's
 // second till at another station running while the back office writes an 出款 naming none.
-enum class DrawerMode { TillOut, BackOffice, BackOfficeNamed, Held, ClockBehind, Handover, SecondTill, OtherStation };
+// BeforeShift: the back office's 出款 while the till, handed over, has no shift open, then the till's next shift handed over.
+enum class DrawerMode { TillOut, BackOffice, BackOfficeNamed, Held, ClockBehind, Handover, SecondTill, OtherStation, BeforeShift };
 // The stock steps: a loss, an overflow, a transfer, a stocktake of one batch, a split of one goods
 // into another or a bundle of one into another saved (approved at once when the step says
 // so), or an earlier one of them approved while pending or taken back while approved.
@@ -102,6 +104,12 @@ enum class RestartMode { Lines, AfterTicket, MidReturn };
 // transfer's or a split's line price, a stocktake's count (imported or typed).
 enum class SlipMode { TillQuantity, OpeningQuantity, OpeningCost, TopUp, SaleLine, ReceiptLine, OrderLine, AverageCost, FinanceAmount,
                       GoodsPrice, StockLinePrice, StocktakeCount };
+
+// A chain's links: a ticket (or one the member's stored value paid) taken back, changed and approved
+// again; a till return of a ticket taken back and changed, then another box back at the till; two
+// sales on account approved and the first taken back; a sale approved at what it received, then
+// 取消出库; a ticket cut to the yuan whose lines come back one by one, then the rest.
+enum class ChainMode { TicketRedone, CardRedone, ReturnRedone, EarlierUnapproved, CancelledAtPaid, WholeYuanLast };
 
 struct Step {
     StepKind kind = StepKind::Ticket;
@@ -147,10 +155,15 @@ struct Step {
     // cashier goes on where an item's stock is short.
     std::array<int, 2> pieces{1, 0};
     bool agreeShort = true;
+    ChainMode chain = ChainMode::TicketRedone;
+    int edits = 1;  // a chain's line changes
 };
 // The price a RestAfterRaise return raises its box to, in % of the price shown.
 inline int raisedPercent(const Step& s) { return 101 + s.percent % 25; }
 void show(const Step& s, std::ostream& os);
+void showChain(const Step& s, std::ostream& os);
+void showPicks(const std::vector<Pick>& picks, std::ostream& os);
+const char* editName(Edit e);
 // The tax rate a return line's edit types, in percent.
 int taxRateOf(const Step& s);
 

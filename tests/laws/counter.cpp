@@ -167,6 +167,7 @@ void Counter::run()
         case StepKind::Handout: handout(s); break;
         case StepKind::OrderSale: orderSale(s); break;
         case StepKind::StockCost: stockCost(s); break;
+        case StepKind::Chain: chain(s); break;
         default: note("   (not drawn in this build)"); break;
         }
         ++m_steps;

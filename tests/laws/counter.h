@@ -72,6 +72,7 @@ private:
     void handout(const Step& s);
     void orderSale(const Step& s);
     void stockCost(const Step& s);
+    void chain(const Step& s);
 
     // The documents a step may act on, by type and state.
     std::vector<int> docsWhere(const std::function<bool(const Doc&)>& ok) const;

@@ -637,6 +637,11 @@ void Counter::lineEdit(const Step& s)
         v.cardno = q.value(12).toString();
         const double stated = q.value(13).toDouble();
         q.finish();
+        // A box the clerk cannot lower leaves the line and its document as they stood.
+        if (s.edit == Edit::QtyDown && v.sl <= 1) {
+            note("   (one box: not lowered)");
+            return;
+        }
         // Under 平摊法 the line holds its share of the cut: the clerk edits its stored price, so the
         // share leaves the model's cut as it enters the line. The share is what the line came down
         // by, not by what its price did: a price rounded to the cent (22.20 for two boxes stored at

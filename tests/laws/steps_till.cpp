@@ -330,6 +330,23 @@ void Counter::tillBeats(int offset, int beats)
 
 void Counter::drawer(const Step& s)
 {
+    if (s.drawer == DrawerMode::BeforeShift) {
+        // The till hands over and closes; the back office writes an 出款 for the cashier (naming the
+        // till or none) while no shift is open; the till begins its next shift and hands it over at
+        // once. That slip lists the 出款, its drawer never held it.
+        Step h = s;
+        h.drawer = DrawerMode::Handover;
+        if (m_model.shiftOpen) {
+            drawer(h);
+            posShiftEnd(m_shift);
+            m_model.shiftOpen = false;
+            note("   the till closes");
+        }
+        const PosCrkResult r = savePosCrk(QStringLiteral("c"), {}, QString::number(s.percent), adminName, s.percent % 2 ? 0 : stationMark());
+        noDeadEnd("the back office's 出款 while the till has no shift", true, r.refusal);
+        drawer(h);
+        return;
+    }
     if (!m_model.shiftOpen) {
         // The till begins its shift: its drawer counts from here.
         tillBeats(0, 1);

@@ -80,7 +80,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
         {4, StepKind::Unapprove}, {6, StepKind::LineEdit},   {3, StepKind::WholeReturn}, {2, StepKind::Receipt},
         {2, StepKind::PurchaseReturn}, {1, StepKind::Notice}, {3, StepKind::Drawer}, {3, StepKind::Stock}, {3, StepKind::Member},
         {2, StepKind::Plan}, {2, StepKind::PurchaseOrder}, {2, StepKind::Handout}, {2, StepKind::OrderSale}, {3, StepKind::Tender}, {1, StepKind::Newcomer}, {2, StepKind::Restart}, {2, StepKind::Collect}, {1, StepKind::Slip},
-        {2, StepKind::TwoOffices}, {1, StepKind::YearEnd}, {1, StepKind::StockCost},
+        {2, StepKind::TwoOffices}, {1, StepKind::YearEnd}, {1, StepKind::StockCost}, {4, StepKind::Chain},
     };
     // 出库 and 取消出库 exist only where selling and shipping are kept apart.
     if (outbound) {
@@ -92,7 +92,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
         if (!skipped.contains(int(k)))
             for (std::size_t i = 0; i < w; ++i)
                 kinds.push_back(k);
-    return rc::gen::exec([kinds] {
+    return rc::gen::exec([kinds, outbound] {
         Step s;
         s.kind = kinds[*rc::gen::inRange<std::size_t>(0, kinds.size())];
         s.target = *rc::gen::inRange(0, 8);
@@ -115,7 +115,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
         case StepKind::Drawer:
             s.drawer = *rc::gen::element(DrawerMode::TillOut, DrawerMode::BackOffice, DrawerMode::BackOfficeNamed, DrawerMode::Held,
                                          DrawerMode::ClockBehind, DrawerMode::Handover, DrawerMode::SecondTill,
-                                         DrawerMode::OtherStation);
+                                         DrawerMode::OtherStation, DrawerMode::BeforeShift, DrawerMode::BeforeShift);
             s.percent = *rc::gen::inRange(1, 100);
             break;
         case StepKind::Tender:
@@ -213,6 +213,31 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
             s.agreeShort = *rc::gen::inRange(0, 3) > 0;
             break;
         case StepKind::Ship: s.oneBox = *rc::gen::inRange(0, 2) == 1; break;
+        case StepKind::Chain:
+            s.chain = *rc::gen::element(ChainMode::TicketRedone, ChainMode::TicketRedone, ChainMode::CardRedone, ChainMode::ReturnRedone,
+                                        ChainMode::ReturnRedone, ChainMode::EarlierUnapproved, ChainMode::CancelledAtPaid,
+                                        ChainMode::WholeYuanLast, ChainMode::WholeYuanLast);
+            if (s.chain == ChainMode::CancelledAtPaid && !outbound)
+                s.chain = ChainMode::EarlierUnapproved;
+            s.picks = *rc::gen::container<std::vector<Pick>>(*rc::gen::inRange<std::size_t>(1, 4),
+                                                             genPick(s.chain == ChainMode::EarlierUnapproved || s.chain == ChainMode::CancelledAtPaid));
+            s.member = *rc::gen::inRange(0, 2) == 1;
+            s.cut = *rc::gen::inRange(0, 2) == 1;
+            s.edit = *rc::gen::element(Edit::QtyUp, Edit::QtyDown, Edit::Price, Edit::Delete, Edit::Add);
+            if (s.chain == ChainMode::ReturnRedone)
+                s.edit = *rc::gen::element(Edit::Price, Edit::Delete, Edit::QtyDown);
+            s.edits = *rc::gen::inRange(0, 3);
+            s.dropLine = *rc::gen::inRange(0, 3) == 0;
+            s.till = *rc::gen::element(TillMode::OneBox, TillMode::OneBoxLowered, TillMode::Rest);
+            s.percent = *rc::gen::inRange(30, 96);
+            s.priceTo = *rc::gen::inRange(10, 101);
+            s.by = *rc::gen::element(Approval::AsShown, Approval::All, Approval::Typed);
+            // Typed at what it received: a typed rest owed after 取消审核 is the Approve step's to draw.
+            s.settle = 0;
+            s.approveNow = *rc::gen::inRange(0, 2) == 1;
+            s.pay = *rc::gen::element(Pay::Part, Pay::Account);
+            s.stations = *rc::gen::inRange(0, 64);
+            break;
         case StepKind::YearEnd:
             s.picks = *rc::gen::container<std::vector<Pick>>(*rc::gen::inRange<std::size_t>(1, 3), genPick(true));
             s.pay = *rc::gen::element(Pay::Whole, Pay::Part, Pay::Account);
@@ -773,6 +798,9 @@ std::vector<Shrunk> shrunkSequences()
          {2, false, {ticketOf({{0, 1}}, false, false), unapproval(), lineEditOf(Edit::Delete, 0)}}},
         {"a ticket sold in the second the till's shift began was on that shift's slip too: 应出款额 7.50 for a drawer of -5.00",
          {2, false, {ticketOf({{0, 1}}, false, false), drawerStep(DrawerMode::TillOut, 5), drawerStep(DrawerMode::Handover, 0)}}},
+        {"an 出款 naming the till the back office wrote while the till had no shift open counted in the drawer of the shift begun "
+         "next: -6.00 for an empty drawer",
+         {2, false, {drawerStep(DrawerMode::BeforeShift, 6)}}},
         {"an 出款 the second till's printed slip counted, the till held up meanwhile beating again: the 入款/出款 list named no till and "
          "the till's slip listed it again",
          {0, false, {drawerStep(DrawerMode::SecondTill, 1)}}},
