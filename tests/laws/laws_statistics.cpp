@@ -136,7 +136,7 @@ bool movedToday(const Model& m, int g)
 // The movement summary's money of a goods: its in side (入库金额) holds what its sale returns refunded
 // and its receipts booked, its out side (出库金额) what its sales and purchase returns booked, each
 // line without its tax, at the lines as the clerk set them give or take what a cut, a settlement or
-// a refund's share moved between them. A stock document moves its goods at their cost, which the
+// a refund's share moved between them, a return's lines also their source's share. A stock document moves its goods at their cost, which the
 // model does not know: where one moved the goods today, each side holds at least the documents'.
 void movementMoneyByTheClerk(const Model& m, int g, const std::string& what, double in, double out)
 {
@@ -152,8 +152,14 @@ void movementMoneyByTheClerk(const Model& m, int g, const std::string& what, dou
                 (isIn ? expectedIn : expectedOut) += l.qty * l.net();
                 touches = true;
             }
-        if (touches)
-            (isIn ? slackIn : slackOut) += std::abs(d.linesTotal() - d.due) + unit;
+        if (!touches)
+            continue;
+        // A return's lines come back at what their source's lines booked, which carry their share
+        // of the source's cut or settlement: the return's lines as the clerk set them (the
+        // source's prices) stand off the books by that share, at most the source's whole one.
+        const bool sourced = d.source >= 0 && d.source < int(m.docs.size());
+        const double sourceShare = sourced ? std::abs(m.docs[d.source].linesTotal() - m.docs[d.source].due) : 0;
+        (isIn ? slackIn : slackOut) += std::abs(d.linesTotal() - d.due) + sourceShare + unit;
     }
     bool stockDocs = false;
     for (const StockDoc& d : m.stockDocs)
