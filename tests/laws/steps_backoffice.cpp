@@ -851,10 +851,31 @@ void Counter::wholeReturn(const Step& s)
                 changed += " price lowered to " + QString::number(v.price, 'f', 2);
                 loweredUnit = v.price * v.discount;
             }
+            // The raised box and the rest of the ticket at the prices sold: within what the ticket
+            // took, nothing may refuse it; above, a ticket cut below its lines may have no room.
+            bool room = true;
+            if (raise) {
+                double asked = v.quantity * loweredUnit;
+                for (const Row& r : rows)
+                    for (const Line& sl : src.lines)
+                        if (r.id != chosen.id && sl.id == r.id2)
+                            asked += sl.qty * sl.unit;
+                room = asked <= src.due + 1e-9;
+            }
             const DocOutcome c = xsthLineCheck(chosen.gSn, kWarehouse, v, {});
             if (c.result != DocResult::Done)
                 noDeadEnd(what + ": the line editor", true, c.message.isEmpty() ? QStringLiteral("(refused)") : c.message);
-            writeXsthLine(chosen.id, chosen.gSn, kWarehouse, v);
+            try {
+                writeXsthLine(chosen.id, chosen.gSn, kWarehouse, v);
+            } catch (const DbError& e) {
+                if (room)
+                    throw;
+                refusedWithAText(what + ":" + changed.toStdString(), e.message());
+                note("   refused: " + e.message().toStdString());
+                // The line stays as copied: the whole ticket comes back at its figures.
+                changed.clear();
+                loweredUnit = -1;
+            }
         }
     } catch (const DbError& e) {
         noDeadEnd(what + ":" + changed.toStdString(), true, e.message());

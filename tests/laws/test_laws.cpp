@@ -775,6 +775,14 @@ std::vector<Shrunk> shrunkSequences()
          "the pending return: approved at 25.26 for its lines of 25.13, the raise given back twice",
          {2, false, {ticketOf({{0, 2}, {0, 2}}, false, true), raisedReturnOf(101, 3), tillReturnOf(TillMode::Rest), lineEditOf(Edit::QtyDown, 0),
                      typedApproval(10, 0)}}},
+        {"a whole-yuan ticket's second line put in its 中包装 at 118.00 and the ticket approved at a tenth, 20.55: the model held "
+         "a 整单退货 with a box of the first raised to 12.63 due, though the box and the 中包装 coming back asked more than the "
+         "ticket took",
+         {0, false, {ticketOf({{0, 7}, {0, 1}}, false, false), unapproval(0), lineEditOf(Edit::Unit, 1), typedApproval(10, 0), [] {
+              Step s = wholeReturnOf(false, true, 30, 0);
+              s.raiseTo = 101;
+              return s;
+          }()}}},
         {"a whole-yuan ticket of two boxes at 12.50, one in a pending return raised to 14.00, the other back at the till at the 11 "
          "left, then the pending return's line deleted: the till took the last box back at 13, 24 given back for the 25 taken",
          {0, false, {ticketOf({{0, 2}}, false, false), raisedReturnOf(112, 0), tillReturnOf(TillMode::Rest), lineEditOf(Edit::Delete, 0),
