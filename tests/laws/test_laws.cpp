@@ -862,6 +862,9 @@ std::vector<Shrunk> shrunkSequences()
          "clerk's price gives back",
          {2, true, {ticketOf({{2, 7}}, false, true), wholeReturnOf(false, false, 30, 0), approvalBy(Approval::AsShown)}}},
         {"营业分析 counted a ticket's 中包装 of ten and a piece as two sold", {2, false, {ticketOf({boxesOf(0, 1), {0, 1}}, false, false)}}},
+        {"a member's ticket of two boxes and a 中包装 at the member's price, 128.70 cut to 128.00, earned the card 127 points: the "
+         "whole yuan taken of a sum that came to 127.99999",
+         {2, false, {[] { Step t = ticketOf({{0, 2}, boxesOf(0, 1)}, true, true); t.card = 1; return t; }()}}},
         {"the sales query's chart of one goods counted a sale saved pending as sold",
          {2, false, {savedAtAPart(StepKind::Sale, {{0, 1, 500, 90}}, 10, 1)}}},
     };

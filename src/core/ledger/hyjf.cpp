@@ -13,12 +13,14 @@
 #include "core/doc/tilllines.h"
 #include "core/ledger/posting.h"
 #include "core/ledger/salereturns.h"
+#include "core/rounding.h"
 #include "core/sysvars.h"
 #include "core/values.h"
 
 namespace {
 
-double whole(double v) { return std::trunc(v); }
+// The whole yuan of an amount as stored: a sum of cents that comes to 127.99999 in binary is 128.
+double whole(double v) { return std::trunc(roundStored(v)); }
 // Point rules are texts of the logged-in state; empty counts as 0.
 double rule(const QString& text) { return text.trimmed().toDouble(); }
 
