@@ -766,17 +766,14 @@ void Counter::lineEdit(const Step& s)
             // price stands apart from the source's rounding, and a spread may show the lowered
             // refund on the line), and what a raise took of the till's proposal stays taken.
             const bool afterLowering = l.offered >= 0 && std::abs(d.lowering) > 1e-9;
-            // 平摊法 puts a till return's refund on its lines, so the editor shows what the till paid,
-            // not what the box sold at: the ticket's cut spread over its lines by value.
-            const Doc& src = m_model.docs[d.source];
-            const bool tillSpread = m_model.spread && d.type == DocType::TillReturn && l.source >= 0 && src.linesTotal() > 1e-9;
-            if (tillSpread && std::abs(l.unit - l.soldUnit) < 1e-9)
-                l.soldUnit = src.lines[l.source].unit * src.due / src.linesTotal();
             // Else what the editor showed one unit at, its tax on it.
-            else if (std::abs(l.unit - l.soldUnit) < 1e-9 && v.read && !afterLowering)
+            if (std::abs(l.unit - l.soldUnit) < 1e-9 && v.read && !afterLowering)
                 l.soldUnit = v.read->price * (1 + v.read->tax / 100) * v.read->discount;
             if (afterLowering) {
-                if (tillSpread)
+                // 平摊法 puts the lowered refund on the line, so the editor no longer shows what the
+                // box sold at: its share of what the ticket took, the cut spread by value.
+                const Doc& src = m_model.docs[d.source];
+                if (m_model.spread && l.source >= 0 && src.linesTotal() > 1e-9)
                     l.soldUnit = src.lines[l.source].unit * src.due / src.linesTotal();
                 d.lowering = 0;
             } else if (std::abs(l.soldUnit - l.offered) > 1e-9) {
