@@ -761,15 +761,20 @@ void Counter::lineEdit(const Step& s)
         }
         l.qty = v.quantity;
         if (s.edit == Edit::Price || tax) {
-            // What the editor showed one unit at, its tax on it.
-            if (std::abs(l.unit - l.soldUnit) < 1e-9 && v.read)
-                l.soldUnit = v.read->price * (1 + v.read->tax / 100) * v.read->discount;
             // A line the clerk prices after the cashier's lowering stands at the clerk's price: what
-            // is taken off it is the till's proposal less that price, the lowering no more, and what
-            // a raise took of that proposal stays taken. Priced off what the editor showed, it is
-            // no longer the till's offer: it comes back at the clerk's price.
-            if (l.offered >= 0 && std::abs(d.lowering) > 1e-9) {
-                l.soldUnit = l.offered;
+            // is taken off it is what the box sold at less that price, the lowering no more (a
+            // price stands apart from the source's rounding, and a spread may show the lowered
+            // refund on the line), and what a raise took of the till's proposal stays taken.
+            const bool afterLowering = l.offered >= 0 && std::abs(d.lowering) > 1e-9;
+            // Else what the editor showed one unit at, its tax on it.
+            if (std::abs(l.unit - l.soldUnit) < 1e-9 && v.read && !afterLowering)
+                l.soldUnit = v.read->price * (1 + v.read->tax / 100) * v.read->discount;
+            if (afterLowering) {
+                // 平摊法 puts the lowered refund on the line, so the editor no longer shows what the
+                // box sold at: its share of what the ticket took, the cut spread by value.
+                const Doc& src = m_model.docs[d.source];
+                if (m_model.spread && l.source >= 0 && src.linesTotal() > 1e-9)
+                    l.soldUnit = src.lines[l.source].unit * src.due / src.linesTotal();
                 d.lowering = 0;
             } else if (std::abs(l.soldUnit - l.offered) > 1e-9) {
                 d.raiseTaken = 0;

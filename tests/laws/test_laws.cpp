@@ -861,6 +861,19 @@ std::vector<Shrunk> shrunkSequences()
         {"seven boxes of a ticket spread to 12.2857 returned whole at 3.69 each: the model took 60.20 off the 86.00 for the 25.83 the "
          "clerk's price gives back",
          {2, true, {ticketOf({{2, 7}}, false, true), wholeReturnOf(false, false, 30, 0), approvalBy(Approval::AsShown)}}},
+        {"a member's whole-yuan ticket of 7.00, its box lowered at the till to 2.00, taken back and priced at 0.603: refunded 0.603, "
+         "not in whole yuan",
+         {0, true, {[] {
+              Step s;
+              s.kind = StepKind::Chain;
+              s.chain = ChainMode::ReturnRedone;
+              s.picks = {{1, 1}};
+              s.member = true;
+              s.till = TillMode::OneBoxLowered;
+              s.edit = Edit::Price;
+              s.percent = 30;
+              return s;
+          }()}}},
         {"营业分析 counted a ticket's 中包装 of ten and a piece as two sold", {2, false, {ticketOf({boxesOf(0, 1), {0, 1}}, false, false)}}},
         {"a member's ticket of two boxes and a 中包装 at the member's price, 128.70 cut to 128.00, earned the card 127 points: the "
          "whole yuan taken of a sum that came to 127.99999",

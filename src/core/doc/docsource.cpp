@@ -593,13 +593,17 @@ void restateReturnRefund(const DocKind& kind, const QString& number)
         const double kept =
             customer ? num(getSqlVariant(QStringLiteral("select coalesce(th_mlje,0) from jxc_xsthd where gl_djh=?"), {number})) : 0.0;
         double priced = 0;
+        int places = 2;
         const auto offer = [&] {
-            return customer ? saleReturnRefund(link.number, number, QStringLiteral("x.gl_djh=?"), {number}, &priced)
+            return customer ? saleReturnRefund(link.number, number, QStringLiteral("x.gl_djh=?"), {number}, &priced, &places)
                             : receiptReturnRefund(link.number, number);
         };
         double offered = offer(), lowering = kept;
         if (kept < -5e-7 && priced > 5e-7) {
-            lowering = std::min(0.0, std::max(kept, -roundStored(offered - priced)));
+            // Taken off in whole units of the payment decimals, so the refund stays in them and
+            // never below the clerk's price.
+            const double unit = std::pow(10.0, places);
+            lowering = std::min(0.0, std::max(kept, -std::floor(roundStored(offered - priced) * unit + 1e-6) / unit));
             if (!sameAmount(lowering, kept)) {
                 execSql(QStringLiteral("update jxc_xsthd set th_mlje=? where gl_djh=?"), {roundStored(lowering), number});
                 offered = offer();

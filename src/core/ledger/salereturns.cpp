@@ -404,7 +404,10 @@ QString raisedRefusal(const QString& returnDjh)
 }  // namespace
 
 double saleReturnRefund(const QString& saleDjh, const QString& returnDjh, const QString& lines, const QVariantList& params,
-                        double* priced)
+                        double* priced, int* places)
 {
-    return returnRefund(saleRefundRule(saleDjh, returnDjh), saleDjh, returnDjh, lines, params, priced);
+    const ReturnRefundRule rule = saleRefundRule(saleDjh, returnDjh);
+    if (places)
+        *places = rule.places;
+    return returnRefund(rule, saleDjh, returnDjh, lines, params, priced);
 }

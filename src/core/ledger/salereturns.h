@@ -114,6 +114,6 @@ QString returnRefundRefusal(const QString& returnDjh);
 // a till ticket (cents otherwise), what is left counting each earlier return at the refund it was
 // offered, so a cashier's lowering of an earlier refund (th_mlje) is never handed back. What the
 // rule offers, before this return's own lowering; what its lines the clerk priced come to in
-// `priced` when asked.
+// `priced` when asked, and the decimals it pays in in `places`.
 double saleReturnRefund(const QString& saleDjh, const QString& returnDjh, const QString& lines, const QVariantList& params,
-                        double* priced = nullptr);
+                        double* priced = nullptr, int* places = nullptr);
