@@ -38,6 +38,22 @@
 
 namespace laws {
 
+// The goods lines an import copied into `number`, each with the key of the source line it names,
+// as `sql` (id, source line id, g_sn) reads them.
+struct CopiedLine {
+    qint64 id = 0, from = 0;
+    QString gSn;
+};
+inline std::vector<CopiedLine> copiedLines(const QString& sql, const QString& number)
+{
+    std::vector<CopiedLine> rows;
+    QSqlQuery& q = openSelect(sql, {number});
+    while (q.next())
+        rows.push_back({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString()});
+    q.finish();
+    return rows;
+}
+
 inline const QString kWarehouse = QStringLiteral("100001");
 inline const QString kSecondWarehouse = QStringLiteral("100003");
 inline const QString kHandler = QStringLiteral("1001");

@@ -133,17 +133,8 @@ void Counter::orderSale(const Step& s)
             open.push_back(l);
     const SourceTaken t = copySourceLines(orderIntoSale(), o.number, docOpeningNumber(spxsKind()), m_today);
     // A sale line names its order line by the order line's key (id2) in its ls_dhbz.
-    struct Copied {
-        qint64 id = 0, from = 0;
-        QString gSn;
-    };
-    std::vector<Copied> rows;
-    QSqlQuery& q = openSelect(QStringLiteral("select a.id,b.id,a.g_sn from jxc_lsxssp a left join jxc_xssp b on b.gl_djh=a.gl_djh2 and b.id2=a.ls_dhbz "
-                                             "where a.gl_djh=? and a.g_sn<>'00000000' order by a.id"),
-                              {t.number});
-    while (q.next())
-        rows.push_back({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString()});
-    q.finish();
+    const std::vector<CopiedLine> rows = copiedLines(QStringLiteral("select a.id,b.id,a.g_sn from jxc_lsxssp a left join jxc_xssp b on b.gl_djh=a.gl_djh2 and b.id2=a.ls_dhbz "
+                                             "where a.gl_djh=? and a.g_sn<>'00000000' order by a.id"), t.number);
     const std::string what = "order " + o.number.toStdString() + " into " + t.number.toStdString();
     if (rows.size() != open.size())
         throw Broken("importCopiesTheOrdersOpenLines", what + ": lines", double(open.size()), double(rows.size()));
@@ -154,7 +145,7 @@ void Counter::orderSale(const Step& s)
     std::string edit;
     try {
         for (size_t i = 0; i < rows.size(); ++i) {
-            const Copied& r = rows[i];
+            const CopiedLine& r = rows[i];
             const auto ol = std::find_if(open.begin(), open.end(), [&](const Line& l) { return l.id == r.from; });
             if (ol == open.end())
                 throw Broken("importCopiesTheOrdersOpenLines", what + ": a line of goods " + r.gSn.toStdString() + " of no open order line", 0, 1);
