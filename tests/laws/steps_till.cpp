@@ -488,11 +488,13 @@ void Counter::slipHoldsTheShiftsTickets(const Model& m, const PosShiftStart& shi
         // A ticket or return the back office took back is the handover's rule to count, not the clerk's.
         if (!d.exists || !d.approved || (d.type == DocType::Ticket && !d.tillKnows))
             return;
-        took += d.type == DocType::Ticket ? d.paid : -d.paid;
+        // What the drawer paid or took, whatever the back office made of the document since.
+        took += d.tillTook;
     }
-    // Tickets count by the second they were sold: those of the second the shift began may be on it too.
-    const double sameSecond =
-        value(QStringLiteral("select coalesce(sum(abs(pos_yfje)),0) from jxc_posxsd where a_name=? and pos_xsrq=?"), {adminName, shift.time});
+    // A shift that knows its last earlier ticket counts from it; one that does not counts by the
+    // second, so tickets of the second it began in may be on it too.
+    const double sameSecond = shift.lastTicket >= 0 ? 0
+        : value(QStringLiteral("select coalesce(sum(abs(pos_yfje)),0) from jxc_posxsd where a_name=? and pos_xsrq=?"), {adminName, shift.time});
     shiftSlipHoldsItsTickets(took, h.xsje + h.thje, sameSecond);
 }
 

@@ -880,6 +880,17 @@ std::vector<Shrunk> shrunkSequences()
          {2, false, {[] { Step t = ticketOf({{0, 2}, boxesOf(0, 1)}, true, true); t.card = 1; return t; }()}}},
         {"the sales query's chart of one goods counted a sale saved pending as sold",
          {2, false, {savedAtAPart(StepKind::Sale, {{0, 1, 500, 90}}, 10, 1)}}},
+        {"a till return of 8.80 taken back and approved again at 5.63: the model asked the shift's slip for the 5.63, where "
+         "the drawer paid 8.80",
+         {2, false, {handover(), [] {
+              Step s;
+              s.kind = StepKind::Chain;
+              s.chain = ChainMode::ReturnRedone;
+              s.picks = {{1, 1}, {2, 3}};
+              s.edit = Edit::Price;
+              s.percent = 64;
+              return s;
+          }(), handover()}}},
     };
 }
 
