@@ -13,6 +13,29 @@ bool raisedOnPurpose(const Doc& d)
     return isReturn(d.type) && std::any_of(d.lines.begin(), d.lines.end(), [](const Line& l) { return l.unit > l.soldUnit + 1e-9; });
 }
 
+// What one unit of a ticket's line took under 平摊法: the line less its even share of what the
+// ticket took off (or on), the share left to the lines whose total carries it.
+double spreadUnitOf(const Doc& src, int line)
+{
+    const double cut = src.linesTotal() - src.due;
+    std::vector<int> taking;
+    for (int i = 0; i < int(src.lines.size()); ++i)
+        if (src.lines[i].qty > 1e-9)
+            taking.push_back(i);
+    for (;;) {
+        std::vector<int> able;
+        for (int i : taking)
+            if (src.lines[i].qty * src.lines[i].unit >= cut / taking.size() - 1e-9)
+                able.push_back(i);
+        if (able.size() == taking.size() || able.empty())
+            break;
+        taking = able;
+    }
+    const Line& l = src.lines[line];
+    const bool takes = std::find(taking.begin(), taking.end(), line) != taking.end();
+    return l.unit - (takes ? cut / taking.size() / l.qty : 0.0);
+}
+
 }  // namespace
 
 // A goods scanned into a back-office sale or order entry as its window scans it, at the pick's
@@ -757,15 +780,16 @@ void Counter::lineEdit(const Step& s)
             // price stands apart from the source's rounding, and a spread may show the lowered
             // refund on the line), and what a raise took of the till's proposal stays taken.
             const bool afterLowering = l.offered >= 0 && std::abs(d.lowering) > 1e-9;
+            // 平摊法 puts a till return's refund on its line, lowered or floored to the payment
+            // decimals, so the editor no longer shows what the box sold at: the ticket's line as
+            // its spread stated it, the cut shared evenly over the ticket's lines.
+            const bool tillSpread = m_model.spread && d.type == DocType::TillReturn && d.source >= 0 && l.source >= 0;
+            if (tillSpread && (afterLowering || std::abs(l.unit - l.soldUnit) < 1e-9))
+                l.soldUnit = spreadUnitOf(m_model.docs[d.source], l.source);
             // Else what the editor showed one unit at, its tax on it.
-            if (std::abs(l.unit - l.soldUnit) < 1e-9 && v.read && !afterLowering)
+            else if (std::abs(l.unit - l.soldUnit) < 1e-9 && v.read && !afterLowering)
                 l.soldUnit = v.read->price * (1 + v.read->tax / 100) * v.read->discount;
             if (afterLowering) {
-                // 平摊法 puts the lowered refund on the line, so the editor no longer shows what the
-                // box sold at: its share of what the ticket took, the cut spread by value.
-                const Doc& src = m_model.docs[d.source];
-                if (m_model.spread && l.source >= 0 && src.linesTotal() > 1e-9)
-                    l.soldUnit = src.lines[l.source].unit * src.due / src.linesTotal();
                 d.lowering = 0;
             } else if (std::abs(l.soldUnit - l.offered) > 1e-9) {
                 d.raiseTaken = 0;

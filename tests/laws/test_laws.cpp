@@ -520,6 +520,21 @@ Step loweredAtTheTill(int percent, int line = 0)
     s.percent = percent;
     return s;
 }
+// A ticket, a till return of it taken back, its line priced to `percent` % and approved again,
+// then one box more at the till.
+Step returnRepriced(std::vector<Pick> picks, bool member, bool cut, TillMode till, int percent)
+{
+    Step s;
+    s.kind = StepKind::Chain;
+    s.chain = ChainMode::ReturnRedone;
+    s.picks = std::move(picks);
+    s.member = member;
+    s.cut = cut;
+    s.till = till;
+    s.edit = Edit::Price;
+    s.percent = percent;
+    return s;
+}
 Step savedAtAPart(StepKind kind, std::vector<Pick> picks, int percent, int settle = 0)
 {
     Step s;
@@ -874,6 +889,12 @@ std::vector<Shrunk> shrunkSequences()
               s.percent = 30;
               return s;
           }()}}},
+        {"a member's whole-yuan ticket of 3 × 7.92 spread to 23.00, a box back at the till for 7 and priced at 2.097 in the back "
+         "office, then the rest: the model took the 7.00 the editor showed for what the box sold at, 18.10 for the 17.00 given back",
+         {0, true, {returnRepriced({{1, 3}}, true, false, TillMode::OneBox, 30), tillReturnOf(TillMode::Rest)}}},
+        {"a ticket of 12.50 and 3 × 8.80 cut to 38.00 under 平摊法, its 12.50 box lowered at the till and priced at 1.08, then the "
+         "rest: the model spread the cut by value (12.21 a box), 26.87 for the 27.03 its ticket line of 12.05 gives back",
+         {2, true, {returnRepriced({{0, 1}, {1, 3}}, false, true, TillMode::OneBoxLowered, 30), tillReturnOf(TillMode::Rest)}}},
         {"营业分析 counted a ticket's 中包装 of ten and a piece as two sold", {2, false, {ticketOf({boxesOf(0, 1), {0, 1}}, false, false)}}},
         {"a member's ticket of two boxes and a 中包装 at the member's price, 128.70 cut to 128.00, earned the card 127 points: the "
          "whole yuan taken of a sum that came to 127.99999",
