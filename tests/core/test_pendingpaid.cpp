@@ -613,28 +613,47 @@ TEST_F(PendingPaidTest, TheApprovalsCentGoesWithItsReversal)
 
 // A document taken back while the approval's cent line stayed (header 19.58 over 19.575 of goods and
 // a line of +0.005), paid whole: a box added on the pending tab counts that line once, and the
-// paid follows the new whole.
+// paid follows the new whole, change after change: goods an earlier change left at a fraction of
+// a cent (8.613, paid 8.61) were paid whole at their own cents, not at 8.62 with the line.
 TEST_F(PendingPaidTest, ACentLineTheHeaderTookInCountsOnce)
 {
     const QList<Kind> kinds = allKinds();
+    struct Change {
+        bool add;  // a box of 10000002 at 7.83 added, else the line of 10000001 edited to sl × 7.83
+        double sl, payable, paid;
+    };
+    const QList<std::pair<const char*, QList<Change>>> chains = {
+        {"a box added", {{true, 1, 27.405, 27.41}}},
+        {"the line lowered to a fraction of a cent, then a box added", {{false, 1.1, 8.613, 8.61}, {true, 1, 16.443, 16.44}}},
+        {"the line lowered, then raised", {{false, 1.1, 8.613, 8.61}, {false, 3, 23.49, 23.49}}},
+    };
     int serial = 0;
     for (const int kindIndex : {0, 2}) {
         const Kind& kind = kinds.at(kindIndex);
-        SCOPED_TRACE(kind.name);
-        std::unique_ptr<DocWindow> w = kind.make();
-        w->runModal = [](QDialog&) { return int(QDialog::Rejected); };
-        w->FormActivate();
-        const DocKind& k = w->kind();
-        const QString n = k.prefix + QString::number(2505000000 + ++serial);
-        addDocument(kind, k, n, 19.58, 19.58, {{"10000001", 2.5, 7.83}});
-        addLine(kind, k, n, "00000000", 0, 0);
-        execSql(QStringLiteral("update %1 set %2=0.005, %3_je=0.005 where g_sn='00000000' and %4=?").arg(k.lines, k.lineTotal, kind.p, k.lineColumn()),
-                {n});
-        selectLine(*w, n, "10000001");
-        addLine(kind, k, n, "10000002", 1, 7.83);
-        w->pendingTab->refreshAfterLineChange(true);
-        EXPECT_NEAR(value(QStringLiteral("select %1 from %2 where %3=?").arg(k.head.payable, k.header, k.number), {n}), 27.405, 1e-9);
-        EXPECT_NEAR(value(QStringLiteral("select %1 from %2 where %3=?").arg(k.head.paid, k.header, k.number), {n}), 27.41, 1e-9);
+        for (const auto& [name, changes] : chains) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + name);
+            std::unique_ptr<DocWindow> w = kind.make();
+            w->runModal = [](QDialog&) { return int(QDialog::Rejected); };
+            w->FormActivate();
+            const DocKind& k = w->kind();
+            const QString n = k.prefix + QString::number(2505000000 + ++serial);
+            addDocument(kind, k, n, 19.58, 19.58, {{"10000001", 2.5, 7.83}});
+            addLine(kind, k, n, "00000000", 0, 0);
+            execSql(QStringLiteral("update %1 set %2=0.005, %3_je=0.005 where g_sn='00000000' and %4=?").arg(k.lines, k.lineTotal, kind.p, k.lineColumn()),
+                    {n});
+            for (const Change& c : changes) {
+                selectLine(*w, n, "10000001");
+                if (c.add)
+                    addLine(kind, k, n, "10000002", 1, 7.83);
+                else
+                    kind.write(qint64(value(QStringLiteral("select id from %1 where %2=? and g_sn='10000001'").arg(k.lines, k.lineColumn()), {n})), n,
+                               "10000001", c.sl, 7.83);
+                w->pendingTab->refreshAfterLineChange(true);
+                EXPECT_NEAR(value(QStringLiteral("select %1 from %2 where %3=?").arg(k.head.payable, k.header, k.number), {n}), c.payable, 1e-9);
+                EXPECT_NEAR(value(QStringLiteral("select %1 from %2 where %3=?").arg(k.head.paid, k.header, k.number), {n}), c.paid, 1e-9)
+                    << "at " << c.payable;
+            }
+        }
     }
 }
 

@@ -109,7 +109,7 @@ enum class SlipMode { TillQuantity, OpeningQuantity, OpeningCost, TopUp, SaleLin
 // again; a till return of a ticket taken back and changed, then another box back at the till; two
 // sales on account approved and the first taken back; a sale approved at what it received, then
 // 取消出库; a ticket cut to the yuan whose lines come back one by one, then the rest.
-enum class ChainMode { TicketRedone, CardRedone, ReturnRedone, EarlierUnapproved, CancelledAtPaid, WholeYuanLast };
+enum class ChainMode { TicketRedone, CardRedone, ReturnRedone, EarlierUnapproved, CancelledAtPaid, WholeYuanLast, CentLineRedone };
 
 struct Step {
     StepKind kind = StepKind::Ticket;

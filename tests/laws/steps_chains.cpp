@@ -16,6 +16,7 @@ void showChain(const Step& s, std::ostream& os)
     switch (s.chain) {
     case ChainMode::TicketRedone:
     case ChainMode::CardRedone:
+    case ChainMode::CentLineRedone:
         os << ": a ticket";
         showPicks(s.picks, os);
         os << (s.member ? ", member" : "") << (s.cut ? ", 抹零" : "") << (s.chain == ChainMode::CardRedone ? ", paid by the member's stored value" : "")
@@ -140,7 +141,11 @@ void Counter::chain(const Step& s)
 
     switch (s.chain) {
     case ChainMode::TicketRedone:
-    case ChainMode::CardRedone: {
+    case ChainMode::CardRedone:
+    case ChainMode::CentLineRedone: {
+        // CentLineRedone: a member's ticket of an odd number of boxes at a member price of half
+        // cents holds a difference line under a cent; priced down, its goods come to a fraction of
+        // a cent again, and each change after that weighs what was paid against them.
         const int t = sell(s.chain == ChainMode::CardRedone, s.cut);
         if (t < 0 || !takeBack(t))
             return;

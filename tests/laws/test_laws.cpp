@@ -237,6 +237,16 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
             s.approveNow = *rc::gen::inRange(0, 2) == 1;
             s.pay = *rc::gen::element(Pay::Part, Pay::Account);
             s.stations = *rc::gen::inRange(0, 64);
+            if (*rc::gen::inRange(0, 8) == 0) {
+                // 12.35 at the member's 90% is 11.115 a box: an odd count leaves the ticket a cent line.
+                s.chain = ChainMode::CentLineRedone;
+                s.member = true;
+                s.cut = false;
+                s.picks.insert(s.picks.begin(), Pick{2, 1 + 2 * *rc::gen::inRange(0, 4)});
+                s.edit = Edit::Price;
+                s.edits = *rc::gen::inRange(1, 3);
+                s.by = *rc::gen::element(Approval::AsShown, Approval::All);
+            }
             break;
         case StepKind::YearEnd:
             s.picks = *rc::gen::container<std::vector<Pick>>(*rc::gen::inRange<std::size_t>(1, 3), genPick(true));
@@ -912,6 +922,14 @@ std::vector<Shrunk> shrunkSequences()
               s.percent = 64;
               return s;
           }(), handover()}}},
+        {"a member's ticket of 7 × 11.115 the card paid, taken back and priced to 30% (23.373, paid 23.37), then a box more and other "
+         "goods: the second change took the paid for a part, approved at 23.37 of 39.06",
+         {2, false,
+          {tenderOf(TenderMode::Card, {{2, 7}}), unapproval(), priceTo(30, 0), lineEditOf(Edit::QtyUp, 0), goodsAdded(2), approvalBy(Approval::All)},
+          true}},
+        {"a member's ticket of 7 × 11.115 and a box of 11.25, taken back and priced to 30% (34.623, paid 34.62), then other goods: "
+         "the dialog showed 34.62 of 46.97",
+         {2, false, {ticketOf({{2, 7}, {0, 1}}, true, false), unapproval(), priceTo(30, 0), goodsAdded(2), approvalBy(Approval::AsShown)}}},
     };
 }
 

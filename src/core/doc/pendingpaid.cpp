@@ -111,11 +111,14 @@ void docFollowLines(const DocKind& kind, const QString& number)
         // A header an earlier line change wrote holds the goods alone, which may come to whole cents
         // too: a paid that is the whole of them with the line was paid whole against that.
         const double withLine = owed(payable, payable + line);
-        const double wasDue = cents(paid) == cents(withLine)
-                                  ? withLine
-                                  : owed(payable, wholeCents(payable) && !wholeCents(payable + line) ? payable : payable + line);
-        // A line under a cent only brought the old goods to the cent: the new goods are brought to it afresh.
-        const double due = std::abs(line) < 0.01 - 1e-9 ? roundHalfAway(goods, 2) : owed(goods, all);
+        // A line under a cent only brought the old goods to the cent: the new goods are brought to it
+        // afresh, and so were the goods an earlier change wrote (23.373 paid whole as 23.37, not as
+        // the 23.38 they come to with a line of 0.005).
+        const bool underACent = std::abs(line) < 0.01 - 1e-9;
+        const double wasDue = cents(paid) == cents(withLine)            ? withLine
+                              : underACent && cents(paid) == cents(payable) ? payable
+                                                                            : owed(payable, wholeCents(payable) && !wholeCents(payable + line) ? payable : payable + line);
+        const double due = underACent ? roundHalfAway(goods, 2) : owed(goods, all);
         docWritePaidAfterLineChange(kind, number, c.payable, c.paid, 1, goods, wasDue, due);
     });
 }
