@@ -846,6 +846,21 @@ std::vector<Shrunk> shrunkSequences()
         {"the same under 平摊法, the raised box at the member's 8.235, spread to 8.23: refused at 147.78 where the ticket had 147.78 "
          "left after the till's 15.53",
          {2, true, {ticketOf({{2, 3}, boxesOf(0, 1), {1, 3}}, true, false), restBeforeRaiseApproved(104, 2)}}},
+        {"with 出库: a ticket of two boxes taken back, a box more and other goods added, approved again; the rest returned a box "
+         "less with a box raised, left pending: refused for the rest the back office's lines left unshipped, which the laws took "
+         "for a bound of money",
+         {0, false, {[] {
+              Step s;
+              s.kind = StepKind::Chain;
+              s.chain = ChainMode::TicketRedone;
+              s.picks = {{0, 2}};
+              s.edits = 1;
+              s.edit = Edit::QtyUp;
+              s.percent = 30;
+              s.dropLine = true;
+              s.by = Approval::All;
+              return s;
+          }(), restBeforeRaiseApproved(106)}, true}},
         {"the last box of a whole-yuan member's ticket, after a return lowered on purpose floored 86.75 to 86, came back at 9 for its "
          "line of 7.92: 95 given back for the 95.48 the ticket took less the lowering",
          {0, false, {ticketOf({{1, 3}, {0, 7}}, true, false), restAfterLowered(53)}}},
