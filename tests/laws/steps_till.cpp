@@ -153,13 +153,23 @@ void Counter::tillReturn(const Step& s)
             if (d.source == si && d.exists && d.approved)
                 left -= d.due;
         const double asked = m_model.docs[held].linesTotal();
+        // With the outbound step a return takes the whole unshipped rest of each line it names (a
+        // line the back office wrote ships with 出库): short of it, the refusal is no bound of money.
+        bool takesRests = true;
+        if (m_model.outbound)
+            for (int i = 0; i < int(src.lines.size()); ++i)
+                if (const double q = m_model.docs[held].qtyOf(i); q > 1e-9 && m_model.openRest(si, i) > q + 1e-9)
+                    takesRests = false;
         const std::vector<int> pending = docsWhere([](const Doc& d) { return !d.approved; });
         Step a;
         a.kind = StepKind::Approve;
         a.by = Approval::AsShown;
         a.target = int(std::find(pending.begin(), pending.end(), int(held)) - pending.begin());
         approve(a);
-        raisedReturnApprovedWithinItsSource(m_model.docs[held].number.toStdString(), asked, left, m_model.docs[held].approved);
+        if (takesRests)
+            raisedReturnApprovedWithinItsSource(m_model.docs[held].number.toStdString(), asked, left, m_model.docs[held].approved);
+        else
+            note("   (short of a line's unshipped rest: refused whatever it asks)");
         return;
     }
     if (s.till == TillMode::RestAfterRaise || s.till == TillMode::RestAfterLowered) {

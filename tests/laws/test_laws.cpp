@@ -865,6 +865,27 @@ std::vector<Shrunk> shrunkSequences()
          {0, false, {ticketOf({{0, 2}}, false, false), restBeforeRaiseApproved(112)}}},
         {"the same on a ticket cut to 24.00, a box raised to 12.97 refused where the ticket had 12.97 left after the till's 11.03",
          {2, false, {ticketOf({{2, 2}}, false, true), restBeforeRaiseApproved(105)}}},
+        {"a member's ticket of a 中包装 and three boxes at 11.115 that took 139.55 for 139.545, the rest returned with a box raised "
+         "to 11.34 left pending while the till took back two boxes at 22.01: refused at 117.54 where the ticket had 117.54 left",
+         {2, false, {[] { Step t = ticketOf({boxesOf(0, 1), {2, 3}}, true, false); t.card = 1; return t; }(), restBeforeRaiseApproved(102, 3)}}},
+        {"the same under 平摊法, the raised box at the member's 8.235, spread to 8.23: refused at 147.78 where the ticket had 147.78 "
+         "left after the till's 15.53",
+         {2, true, {ticketOf({{2, 3}, boxesOf(0, 1), {1, 3}}, true, false), restBeforeRaiseApproved(104, 2)}}},
+        {"with 出库: a ticket of two boxes taken back, a box more and other goods added, approved again; the rest returned a box "
+         "less with a box raised, left pending: refused for the rest the back office's lines left unshipped, which the laws took "
+         "for a bound of money",
+         {0, false, {[] {
+              Step s;
+              s.kind = StepKind::Chain;
+              s.chain = ChainMode::TicketRedone;
+              s.picks = {{0, 2}};
+              s.edits = 1;
+              s.edit = Edit::QtyUp;
+              s.percent = 30;
+              s.dropLine = true;
+              s.by = Approval::All;
+              return s;
+          }(), restBeforeRaiseApproved(106)}, true}},
         {"the last box of a whole-yuan member's ticket, after a return lowered on purpose floored 86.75 to 86, came back at 9 for its "
          "line of 7.92: 95 given back for the 95.48 the ticket took less the lowering",
          {0, false, {ticketOf({{1, 3}, {0, 7}}, true, false), restAfterLowered(53)}}},

@@ -851,6 +851,60 @@ TEST_F(ReturnRefundTest, ARaisedOrLoweredPartReturnLeavesTheRestItsWayBackAtTheT
     }
 }
 
+// A member's 3 × 板蓝根 at 11.115 and a 维生素C at 7.92 (41.265), which took 41.27. 整单退货 of the
+// ticket, a box of 板蓝根 less and the other raised to 11.34, waits pending while the till takes
+// back the last two boxes at what it proposes (22.01, what the pending one leaves); approving the
+// pending return then gives back its lines, 19.26, exactly what the ticket has left: the ticket's
+// half cent of rounding is no reason to refuse it.
+TEST_F(ReturnRefundTest, APendingRaisedReturnOfExactlyWhatIsLeftIsApproved)
+{
+    goods("10000003", "板蓝根颗粒", "6901003", "BLGKL", 12.35, 1);
+    batch("10000003", "B1", "2025-01-01", "2027-01", 500);
+    screen();
+    csPosfkws = QStringLiteral("2");
+    csXsjgts = QStringLiteral("1");
+    execSql(QStringLiteral("update jxc_goods set g_sj=8.8 where g_sn='10000002'"));
+    const double before = cash();
+    const QString sale = sell({{QStringLiteral("6901003"), 3}, {QStringLiteral("6901002"), 1}}, paidCut(), QStringLiteral("HY100001"));
+    const double took = cash() - before;
+    ASSERT_NEAR(took, 41.27, 5e-7);
+
+    const XsthWholeSale w = prepareWholeXsth(sale, docOpeningNumber(xsthKind()), today());
+    ASSERT_TRUE(w.found) << w.refusal.toStdString();
+    const qint64 id = lineOf(xsthKind(), w.number, "10000003");
+    XsthLineValues v = readXsthLine(id);
+    v.quantity = 1;
+    v.price = 12.6;
+    v.priceChanged();
+    writeXsthLine(id, QStringLiteral("10000003"), QStringLiteral("100001"), v);
+    XsthHeader h;
+    h.partnerSn = w.khSn;
+    h.ckSn = QStringLiteral("100001");
+    h.uSn = QStringLiteral("1001");
+    h.date = today();
+    h.yfje = h.sfje = docEntryFigures(xsthKind(), w.number).all;
+    h.kmmc = QStringLiteral("现金");
+    QString saved;
+    try {
+        saved = saveXsth(w.number, docEntryFigures(xsthKind(), w.number), h, false, sale);
+    } catch (const DbError& e) {
+        FAIL() << e.message().toStdString();
+    }
+    ASSERT_NEAR(value(QStringLiteral("select sum(th_zje) from jxc_xsthsp where gl_djh=? and g_sn<>'00000000'"), {saved}), 19.26, 5e-7);
+
+    QString no = newReturnNumber(tillMark);
+    copyReturnLines(no, findReturnSale(sale), tillMark);
+    const QString proposed = proposedRefund(no, tillMark);
+    EXPECT_EQ(proposed.toDouble(), 22.01) << "what the pending return leaves of the ticket";
+    const PosReturnResult r = postPosReturn(no, findReturnSale(sale), proposed, tillMark);
+    ASSERT_EQ(r.refusal, QString());
+
+    double part = 0;
+    ASSERT_EQ(approveAsShown(saved, &part), QString()) << "the pending return's lines within what the ticket has left";
+    EXPECT_NEAR(part, 19.26, 5e-7);
+    EXPECT_NEAR(before - cash() + took, took, 5e-7) << "every goods back gives back what the ticket took";
+}
+
 // 阿莫西林 2 × 12.50 at the till, the cashier paying 20.00 of the 25.00 proposed; the return taken
 // back in the back office and its line on the pending tab repriced to 9.00, its tax rate corrected
 // with the price with tax kept, written back unchanged, or a box less. The lowering is taken off

@@ -11,6 +11,7 @@
 #include "core/doc/approval.h"
 #include "core/doc/dockinds.h"
 #include "core/doc/docsource.h"
+#include "core/doc/pendingpaid.h"
 #include "core/ledger/posting.h"
 #include "core/ledger/tkc.h"
 #include "core/rounding.h"
@@ -396,7 +397,18 @@ QString raisedRefusal(const QString& returnDjh)
     rule.atSoldParts = true;
     double raised = 0;
     const double sold = returnRefund(rule, sale, returnDjh, QStringLiteral("x.gl_djh=?"), {returnDjh}, nullptr, &raised);
-    if (std::llround(roundStored(sold + raised) * 100) <= std::llround(rule.left * 100))
+    const qint64 left = shownCents(rule.left);
+    if (shownCents(roundStored(sold + raised)) <= left)
+        return {};
+    // Nor is a return refused whose lines, as the clerk set them, fit in what the sale has left:
+    // the rule's catch-up of the sale's rounding on its last goods is bounded by that, never the
+    // clerk's raise. Weighed in the whole cents a refund is paid in: the part of a cent a member's
+    // price leaves on a line is no raise above what is left.
+    const double lines = getSqlValue(QStringLiteral("select coalesce(sum(coalesce(th_zje,0)-coalesce(th_ftje,0)),0) from jxc_xsthsp "
+                                                    "where gl_djh=? and g_sn<>'00000000'"),
+                                     {returnDjh})
+                             .toDouble();
+    if (qint64(std::floor(roundStored(lines) * 100 + 1e-6)) <= left)
         return {};
     return QStringLiteral("销售单“") + sale + QStringLiteral("”的商品“") + gSn + QStringLiteral("”的退货金额超过了可退金额，不能退货！");
 }
