@@ -880,6 +880,26 @@ std::vector<Shrunk> shrunkSequences()
          {2, false, {[] { Step t = ticketOf({{0, 2}, boxesOf(0, 1)}, true, true); t.card = 1; return t; }()}}},
         {"the sales query's chart of one goods counted a sale saved pending as sold",
          {2, false, {savedAtAPart(StepKind::Sale, {{0, 1, 500, 90}}, 10, 1)}}},
+        {"a receipt of an order's open lines, paid whole at 13.50, typed 10% at an approval refused for the order line another "
+         "receipt held: the model kept the 1.35 typed, the dialog showing the 13.50 saved",
+         {2, false, {[] {
+              Step s;
+              s.kind = StepKind::PurchaseOrder;
+              s.picks = {{0, 1, 500, 50, true}};
+              s.edit = Edit::Delete;
+              s.pay = Pay::Account;
+              s.second = true;
+              return s;
+          }(),
+                     [] {
+                         Step s;
+                         s.kind = StepKind::PurchaseOrder;
+                         s.orderRest = true;
+                         s.edit = Edit::Price;
+                         s.priceTo = 30;
+                         return s;
+                     }(),
+                     approvalBy(Approval::AsShown), typedApproval(10, 0), approvalBy(Approval::AsShown)}}},
     };
 }
 
