@@ -900,6 +900,17 @@ std::vector<Shrunk> shrunkSequences()
                          return s;
                      }(),
                      approvalBy(Approval::AsShown), typedApproval(10, 0), approvalBy(Approval::AsShown)}}},
+        {"a sale of 20.995, 6.25 and 8.636 under 平摊法, spread to 21.00 and 8.63 at its approval and taken back: the cent went "
+         "back onto 8.63, not 21.00, and a box more on the first line was approved at 46.37 for lines of 46.3785",
+         {0, true, {[] {
+              Step s;
+              s.kind = StepKind::Chain;
+              s.chain = ChainMode::EarlierUnapproved;
+              s.picks = {{2, 2, 0, 85}, {0, 1, 0, 50}, {0, 2, 508, 85}};
+              s.pay = Pay::Account;
+              return s;
+          }(),
+                     lineEditOf(Edit::QtyUp, 0), typedApproval(10, 1)}}},
     };
 }
 
