@@ -479,17 +479,12 @@ void Counter::drawer(const Step& s)
 
 void Counter::slipHoldsTheShiftsTickets(const Model& m, const PosShiftStart& shift, const PosHandover& h)
 {
-    // What the till took since the shift began: its tickets less its refunds, as the clerk paid them.
+    // What the till took since the shift began: its tickets less its refunds, as they changed hands
+    // at the counter, whatever the back office did with them since (taken back, changed, deleted).
     double took = 0;
-    for (size_t i = m.shiftFirstDoc; i < m.docs.size(); ++i) {
-        const Doc& d = m.docs[i];
-        if (!d.tillWritten)
-            continue;
-        // A ticket or return the back office took back is the handover's rule to count, not the clerk's.
-        if (!d.exists || !d.approved || (d.type == DocType::Ticket && !d.tillKnows))
-            return;
-        took += d.type == DocType::Ticket ? d.paid : -d.paid;
-    }
+    for (size_t i = m.shiftFirstDoc; i < m.docs.size(); ++i)
+        if (m.docs[i].tillWritten)
+            took += m.docs[i].tillTook;
     // Tickets count by the second they were sold: those of the second the shift began may be on it too.
     const double sameSecond =
         value(QStringLiteral("select coalesce(sum(abs(pos_yfje)),0) from jxc_posxsd where a_name=? and pos_xsrq=?"), {adminName, shift.time});
