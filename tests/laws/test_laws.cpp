@@ -911,6 +911,19 @@ std::vector<Shrunk> shrunkSequences()
               return s;
           }(),
                      lineEditOf(Edit::QtyUp, 0), typedApproval(10, 1)}}},
+        {"a till return of 12.50, a second after the shift began, taken back in the back office and repriced to 3.75: the model "
+         "weighed the 交班 slip against the 3.75 its approval paid, not the 12.50 the drawer paid out",
+         {2, false, {handover(), restartOf(RestartMode::Lines, {{0, 2}}), [] {
+              Step s;
+              s.kind = StepKind::Chain;
+              s.chain = ChainMode::ReturnRedone;
+              s.picks = {{0, 1}};
+              s.till = TillMode::Rest;
+              s.edit = Edit::Price;
+              s.percent = 30;
+              return s;
+          }(),
+                     handover()}}},
     };
 }
 
