@@ -654,9 +654,10 @@ void unsettleCents(const DocKind& kind, const QString& number)
     }
     const double added = num(q.value(0)), payable = sign * num(q.value(1)), paid = sign * num(q.value(2)), lines = roundStored(num(q.value(3)));
     q.finish();
-    // Each line the approval moved goes back to its own figure; the others stay as they are.
+    // Each line the approval moved goes back to its own figure, whatever 平摊法 says now; the
+    // others stay as they are.
     std::map<qint64, double> moved;
-    if (centsPerLine(kind)) {
+    if (!kind.negated) {
         QSqlQuery& m = openSelect(QStringLiteral("select id, %1-%2 from %3 where %4=? and coalesce(%2,0)<>0")
                                       .arg(kind.lineTotal, lineCentColumn(kind), kind.lines, kind.lineColumn()),
                                   {number});
