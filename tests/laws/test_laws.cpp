@@ -216,11 +216,12 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
         case StepKind::Chain:
             s.chain = *rc::gen::element(ChainMode::TicketRedone, ChainMode::TicketRedone, ChainMode::CardRedone, ChainMode::ReturnRedone,
                                         ChainMode::ReturnRedone, ChainMode::EarlierUnapproved, ChainMode::CancelledAtPaid,
-                                        ChainMode::WholeYuanLast, ChainMode::WholeYuanLast);
+                                        ChainMode::WholeYuanLast, ChainMode::WholeYuanLast, ChainMode::EarlierChanged);
             if (s.chain == ChainMode::CancelledAtPaid && !outbound)
                 s.chain = ChainMode::EarlierUnapproved;
             s.picks = *rc::gen::container<std::vector<Pick>>(*rc::gen::inRange<std::size_t>(1, 4),
-                                                             genPick(s.chain == ChainMode::EarlierUnapproved || s.chain == ChainMode::CancelledAtPaid));
+                                                             genPick(s.chain == ChainMode::EarlierUnapproved || s.chain == ChainMode::CancelledAtPaid
+                                                                     || s.chain == ChainMode::EarlierChanged));
             s.member = *rc::gen::inRange(0, 2) == 1;
             s.cut = *rc::gen::inRange(0, 2) == 1;
             s.edit = *rc::gen::element(Edit::QtyUp, Edit::QtyDown, Edit::Price, Edit::Delete, Edit::Add);
