@@ -546,6 +546,8 @@ TEST_F(PendingPaidTest, TheApprovalsCentGoesWithItsReversal)
     const QList<Case> cases = {
         {"2.5 × 9.00 at 0.87", {{"10000001", 2.5, 7.83}}, 19.575, 27.41},
         {"3 × 3.333", {{"10000001", 3, 3.333}}, 9.999, 17.83},
+        // 平摊法 brings these to 21.00, 6.25 and 8.63 at the approval: the cent each moved is its own.
+        {"2 × 10.4975, 6.25 and 2 × 4.318", {{"10000001", 2, 10.4975}, {"10000002", 1, 6.25}, {"10000001", 2, 4.318}}, 35.881, 43.71},
     };
     int serial = 0;
     for (const char* way : {"1", "0"}) {
@@ -567,6 +569,17 @@ TEST_F(PendingPaidTest, TheApprovalsCentGoesWithItsReversal)
                         const QString n = k.prefix + QString::number(2504000000 + ++serial);
                         const double paid = whole ? c.goods : 5;
                         addDocument(kind, k, n, paid, c.goods, c.lines);
+                        const auto lineTotals = [&] {
+                            QStringList out;
+                            QSqlQuery& q = openSelect(QStringLiteral("select %1 from %2 where %3=? and g_sn<>'00000000' order by id")
+                                                          .arg(k.lineTotal, k.lines, k.lineColumn()),
+                                                      {n});
+                            while (q.next())
+                                out << QString::number(q.value(0).toDouble(), 'f', 6);
+                            q.finish();
+                            return out;
+                        };
+                        const QStringList asTyped = lineTotals();
                         const double sign = k.negated ? -1 : 1;
                         const auto header = [&](const QString& column) {
                             return sign * value(QStringLiteral("select %1 from %2 where %3=?").arg(column, k.header, k.number), {n});
@@ -590,6 +603,9 @@ TEST_F(PendingPaidTest, TheApprovalsCentGoesWithItsReversal)
                                   0);
                         EXPECT_NEAR(value(QStringLiteral("select sum(%1) from %2 where %3=?").arg(k.lineTotal, k.lines, k.lineColumn()), {n}),
                                     c.goods, 1e-9);
+                        // A return's reversal restates its lines from what it gives back (setReturnYhsp).
+                        if (!k.negated || way == std::string("1"))
+                            EXPECT_EQ(lineTotals(), asTyped) << "each line back at its own figure";
                         EXPECT_NEAR(header(k.head.payable), c.goods, 1e-9);
                         EXPECT_NEAR(header(k.head.paid), paid, 1e-9);
 

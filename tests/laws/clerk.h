@@ -108,8 +108,10 @@ enum class SlipMode { TillQuantity, OpeningQuantity, OpeningCost, TopUp, SaleLin
 // A chain's links: a ticket (or one the member's stored value paid) taken back, changed and approved
 // again; a till return of a ticket taken back and changed, then another box back at the till; two
 // sales on account approved and the first taken back; a sale approved at what it received, then
-// 取消出库; a ticket cut to the yuan whose lines come back one by one, then the rest.
-enum class ChainMode { TicketRedone, CardRedone, ReturnRedone, EarlierUnapproved, CancelledAtPaid, WholeYuanLast, CentLineRedone };
+// 取消出库; a ticket cut to the yuan whose lines come back one by one, then the rest; the two sales
+// with the first taken back, a box more on one of its lines and approved again.
+enum class ChainMode { TicketRedone, CardRedone, ReturnRedone, EarlierUnapproved, CancelledAtPaid, WholeYuanLast, CentLineRedone,
+                       EarlierChanged };
 
 struct Step {
     StepKind kind = StepKind::Ticket;

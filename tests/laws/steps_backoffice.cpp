@@ -1,5 +1,6 @@
 #include "tests/laws/counterkit.h"
 #include <algorithm>
+#include <tuple>
 
 namespace laws {
 
@@ -311,6 +312,7 @@ void Counter::approve(const Step& s)
     const auto card = [&] { return value(QStringLiteral("select coalesce(hy_zhje,0) from jxc_hyxx where hy_bh=?"), {m_e.cards.value(0)}); };
     const double cardBefore = card();
     int settle = d.settle;
+    const std::tuple<Pay, double, double, bool, bool> asSaved{d.intent, d.part, d.discount, d.partIsWhole, d.pricedAtPaid};
     DocOutcome o;
     if (by == Approval::All) {
         const ApproveAllOutcome all = approveAllDocuments(k, {d.number}, yes);
@@ -354,6 +356,8 @@ void Counter::approve(const Step& s)
     else
         noDeadEnd(what, allowed, refusal);
     if (!refusal.isEmpty()) {
+        // A refused approval keeps nothing the clerk typed in its dialog: the document stays as saved.
+        std::tie(d.intent, d.part, d.discount, d.partIsWhole, d.pricedAtPaid) = asSaved;
         note("   refused: " + refusal.toStdString());
         return;
     }

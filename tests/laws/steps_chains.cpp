@@ -40,6 +40,12 @@ void showChain(const Step& s, std::ostream& os)
         os << ", the first " << (s.pay == Pay::Part ? "paid in part" : "on account") << ", both approved, the first taken back"
            << (s.approveNow ? " and approved again" : "");
         break;
+    case ChainMode::EarlierChanged:
+        os << ": two sales";
+        showPicks(s.picks, os);
+        os << ", the first " << (s.pay == Pay::Part ? "paid in part" : "on account") << ", both approved, the first taken back, a box more on "
+           << "its line " << s.line << ", approved again as shown";
+        break;
     case ChainMode::CancelledAtPaid:
         os << ": a sale";
         showPicks(s.picks, os);
@@ -171,7 +177,8 @@ void Counter::chain(const Step& s)
         tillTakes(t, TillMode::OneBox, s.line + 1, s.percent);
         break;
     }
-    case ChainMode::EarlierUnapproved: {
+    case ChainMode::EarlierUnapproved:
+    case ChainMode::EarlierChanged: {
         // The first sale owes the customer's ledger a row the second's balance counts.
         const size_t before = m_model.docs.size();
         Step first;
@@ -194,7 +201,11 @@ void Counter::chain(const Step& s)
             approveAgain(int(mid), Approval::AsShown);
         if (!alive(a) || !m_model.docs[a].approved || !takeBack(a))
             return;
-        if (s.approveNow)
+        // The approval brought its lines to the cent; taken back, each stands at the clerk's figure
+        // again, which a line changed now is priced beside.
+        if (s.chain == ChainMode::EarlierChanged)
+            change(a, Edit::QtyUp, s.line, s.percent);
+        if (s.approveNow || s.chain == ChainMode::EarlierChanged)
             approveAgain(a, Approval::AsShown);
         break;
     }

@@ -489,18 +489,12 @@ void Counter::drawer(const Step& s)
 
 void Counter::slipHoldsTheShiftsTickets(const Model& m, const PosShiftStart& shift, const PosHandover& h)
 {
-    // What the till took since the shift began: its tickets less its refunds, as the clerk paid them.
+    // What the till took since the shift began: its tickets less its refunds, as they changed hands
+    // at the counter, whatever the back office did with them since (taken back, changed, deleted).
     double took = 0;
-    for (size_t i = m.shiftFirstDoc; i < m.docs.size(); ++i) {
-        const Doc& d = m.docs[i];
-        if (!d.tillWritten)
-            continue;
-        // A ticket or return the back office took back is the handover's rule to count, not the clerk's.
-        if (!d.exists || !d.approved || (d.type == DocType::Ticket && !d.tillKnows))
-            return;
-        // What the drawer paid or took, whatever the back office made of the document since.
-        took += d.tillTook;
-    }
+    for (size_t i = m.shiftFirstDoc; i < m.docs.size(); ++i)
+        if (m.docs[i].tillWritten)
+            took += m.docs[i].tillTook;
     // A shift that knows its last earlier ticket counts from it; one that does not counts by the
     // second, so tickets of the second it began in may be on it too.
     const double sameSecond = shift.lastTicket >= 0 ? 0

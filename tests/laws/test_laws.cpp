@@ -216,11 +216,12 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
         case StepKind::Chain:
             s.chain = *rc::gen::element(ChainMode::TicketRedone, ChainMode::TicketRedone, ChainMode::CardRedone, ChainMode::ReturnRedone,
                                         ChainMode::ReturnRedone, ChainMode::EarlierUnapproved, ChainMode::CancelledAtPaid,
-                                        ChainMode::WholeYuanLast, ChainMode::WholeYuanLast);
+                                        ChainMode::WholeYuanLast, ChainMode::WholeYuanLast, ChainMode::EarlierChanged);
             if (s.chain == ChainMode::CancelledAtPaid && !outbound)
                 s.chain = ChainMode::EarlierUnapproved;
             s.picks = *rc::gen::container<std::vector<Pick>>(*rc::gen::inRange<std::size_t>(1, 4),
-                                                             genPick(s.chain == ChainMode::EarlierUnapproved || s.chain == ChainMode::CancelledAtPaid));
+                                                             genPick(s.chain == ChainMode::EarlierUnapproved || s.chain == ChainMode::CancelledAtPaid
+                                                                     || s.chain == ChainMode::EarlierChanged));
             s.member = *rc::gen::inRange(0, 2) == 1;
             s.cut = *rc::gen::inRange(0, 2) == 1;
             s.edit = *rc::gen::element(Edit::QtyUp, Edit::QtyDown, Edit::Price, Edit::Delete, Edit::Add);
@@ -951,6 +952,50 @@ std::vector<Shrunk> shrunkSequences()
         {"a member's ticket of 7 × 11.115 and a box of 11.25, taken back and priced to 30% (34.623, paid 34.62), then other goods: "
          "the dialog showed 34.62 of 46.97",
          {2, false, {ticketOf({{2, 7}, {0, 1}}, true, false), unapproval(), priceTo(30, 0), goodsAdded(2), approvalBy(Approval::AsShown)}}},
+        {"a receipt of an order's open lines, paid whole at 13.50, typed 10% at an approval refused for the order line another "
+         "receipt held: the model kept the 1.35 typed, the dialog showing the 13.50 saved",
+         {2, false, {[] {
+              Step s;
+              s.kind = StepKind::PurchaseOrder;
+              s.picks = {{0, 1, 500, 50, true}};
+              s.edit = Edit::Delete;
+              s.pay = Pay::Account;
+              s.second = true;
+              return s;
+          }(),
+                     [] {
+                         Step s;
+                         s.kind = StepKind::PurchaseOrder;
+                         s.orderRest = true;
+                         s.edit = Edit::Price;
+                         s.priceTo = 30;
+                         return s;
+                     }(),
+                     approvalBy(Approval::AsShown), typedApproval(10, 0), approvalBy(Approval::AsShown)}}},
+        {"a sale of 20.995, 6.25 and 8.636 under 平摊法, spread to 21.00 and 8.63 at its approval and taken back: the cent went "
+         "back onto 8.63, not 21.00, and a box more on the first line was approved at 46.37 for lines of 46.3785",
+         {0, true, {[] {
+              Step s;
+              s.kind = StepKind::Chain;
+              s.chain = ChainMode::EarlierUnapproved;
+              s.picks = {{2, 2, 0, 85}, {0, 1, 0, 50}, {0, 2, 508, 85}};
+              s.pay = Pay::Account;
+              return s;
+          }(),
+                     lineEditOf(Edit::QtyUp, 0), typedApproval(10, 1)}}},
+        {"a till return of 12.50, a second after the shift began, taken back in the back office and repriced to 3.75: the model "
+         "weighed the 交班 slip against the 3.75 its approval paid, not the 12.50 the drawer paid out",
+         {2, false, {handover(), restartOf(RestartMode::Lines, {{0, 2}}), [] {
+              Step s;
+              s.kind = StepKind::Chain;
+              s.chain = ChainMode::ReturnRedone;
+              s.picks = {{0, 1}};
+              s.till = TillMode::Rest;
+              s.edit = Edit::Price;
+              s.percent = 30;
+              return s;
+          }(),
+                     handover()}}},
     };
 }
 

@@ -142,8 +142,9 @@ void upgradeShapes(const Progress& progress)
     tell(progress, 0, 0);
     // The message gateway's address and the receipt printer's name came later; a filled message
     // with its signature needs the wider text. The tills' session marks came later too, and the
-    // stations on the tickets and cash entries, the till a back-office cash entry names, and the
-    // member an open till sale is priced for.
+    // stations on the tickets and cash entries, the till a back-office cash entry names, the
+    // member an open till sale is priced for, and the cent an approval moved onto a line (a line
+    // approved before has none kept and is taken back as it stands).
     for (const auto& [table, column] : {std::pair{QStringLiteral("jxc_smscs"), QStringLiteral("sms_url")},
                                         std::pair{QStringLiteral("jxc_posprint"), QStringLiteral("pp_printer")},
                                         std::pair{QStringLiteral("jxc_poscs"), QStringLiteral("pos_lastmark")},
@@ -156,7 +157,9 @@ void upgradeShapes(const Progress& progress)
                                         std::pair{QStringLiteral("jxc_posshift"), QStringLiteral("sh_tfirst")},
                                         std::pair{QStringLiteral("jxc_crk"), QStringLiteral("crk_station")},
                                         std::pair{QStringLiteral("jxc_crk"), QStringLiteral("crk_till")},
-                                        std::pair{QStringLiteral("jxc_lsxssp"), QStringLiteral("ls_hybh")}})
+                                        std::pair{QStringLiteral("jxc_lsxssp"), QStringLiteral("ls_hybh")},
+                                        std::pair{QStringLiteral("jxc_lsxssp"), QStringLiteral("ls_wcft")},
+                                        std::pair{QStringLiteral("jxc_jhsp"), QStringLiteral("jh_wcft")}})
         if (SqlDialect::tableExists(dm()->ADOConn(), table) && !hasColumn(table, column))
             addMissingColumns(table, {column});
     // So did what the clerk set as paid of a pending document; one from before has nothing kept

@@ -579,6 +579,26 @@ void setReturnYhsp(const DocKind& kind, const QString& djh, double amount, std::
             {kDifferenceGoods, d, d, stationOfLines(kind, djh), djh});
 }
 
+namespace {
+
+// Under 平摊法 the cent an approval brings a sale's or receipt's lines to moves each line on its
+// own; each keeps what it moved (ls_wcft, jh_wcft), so the reversal gives every line back its
+// figure, not just their sum.
+bool centsPerLine(const DocKind& kind) { return !kind.negated && csXsjgts == QLatin1String("0"); }
+QString lineCentColumn(const DocKind& kind) { return kind.lineTotal.section(QLatin1Char('_'), 0, 0) + QStringLiteral("_wcft"); }
+
+std::map<qint64, double> lineTotals(const DocKind& kind, const QString& number)
+{
+    std::map<qint64, double> out;
+    QSqlQuery& q = openSelect(QStringLiteral("select id, %1 from %2 where %3=?").arg(kind.lineTotal, kind.lines, kind.lineColumn()), {number});
+    while (q.next())
+        out[q.value(0).toLongLong()] = num(q.value(1));
+    q.finish();
+    return out;
+}
+
+}  // namespace
+
 void settleCents(const DocKind& kind, const QString& number)
 {
     const DocColumns& c = kind.head;
@@ -600,7 +620,14 @@ void settleCents(const DocKind& kind, const QString& number)
     const bool restated = stated && (!sameAmount(toCent(lines), lines) || (!kind.negated && csXsjgts == QLatin1String("0") && subCentLines(kind, number)));
     if (restated) {
         const double to = centOf(kind, number, lines);
+        const std::map<qint64, double> was = centsPerLine(kind) ? lineTotals(kind, number) : std::map<qint64, double>{};
         stateLinesAt(kind, number, to);
+        if (centsPerLine(kind)) {
+            PreparedSql keep(QStringLiteral("update %1 set %2=coalesce(%2,0)+? where id=?").arg(kind.lines, lineCentColumn(kind)));
+            for (const auto& [id, total] : lineTotals(kind, number))
+                if (const auto w = was.find(id); w != was.end() && !sameAmount(total, w->second))
+                    keep.exec({roundStored(total - w->second), id});
+        }
         added = roundStored(to - lines);
         if (sameAmount(payable, lines))
             toPayable = to;
@@ -627,10 +654,33 @@ void unsettleCents(const DocKind& kind, const QString& number)
     }
     const double added = num(q.value(0)), payable = sign * num(q.value(1)), paid = sign * num(q.value(2)), lines = roundStored(num(q.value(3)));
     q.finish();
-    if (sameAmount(added, 0))
+    // Each line the approval moved goes back to its own figure, whatever 平摊法 says now; the
+    // others stay as they are.
+    std::map<qint64, double> moved;
+    if (!kind.negated) {
+        QSqlQuery& m = openSelect(QStringLiteral("select id, %1-%2 from %3 where %4=? and coalesce(%2,0)<>0")
+                                      .arg(kind.lineTotal, lineCentColumn(kind), kind.lines, kind.lineColumn()),
+                                  {number});
+        while (m.next())
+            moved[m.value(0).toLongLong()] = num(m.value(1));
+        m.finish();
+    }
+    if (sameAmount(added, 0) && moved.empty())
         return;
     const double before = roundStored(lines - added);
-    stateLinesAt(kind, number, before);
+    if (moved.empty()) {
+        stateLinesAt(kind, number, before);
+    } else {
+        std::map<qint64, double> targets = lineTotals(kind, number);
+        double back = 0;
+        for (auto& [id, total] : targets)
+            if (const auto m = moved.find(id); m != moved.end()) {
+                back += total - m->second;
+                total = m->second;
+            }
+        spread(kind.header == spxsKind().header ? saleShape() : receiptShape(), number, roundStored(lines - back), targets);
+        execSql(QStringLiteral("update %1 set %2=null where %3=?").arg(kind.lines, lineCentColumn(kind), kind.lineColumn()), {number});
+    }
     // A difference line the approval wrote for the cent alone goes with it.
     if (csXsjgts != QLatin1String("0"))
         execSql(QStringLiteral("delete from %1 where g_sn=? and %2=? and abs(%3)<?").arg(kind.lines, kind.lineColumn(), kind.lineTotal),

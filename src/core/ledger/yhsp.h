@@ -47,12 +47,13 @@ void setReturnYhsp(const DocKind& kind, const QString& djh, double amount, std::
 // (a return no higher than its source has left to give it), and the header's payable and paid that
 // stated them follow; any other paid amount is rounded to the cent. With csXsjgts "0" a sale's or
 // receipt's lines of a fraction of a cent are spread to whole cents even where their sum is whole,
-// and stay so when the approval is taken back. A stored till ticket whose
+// each line keeping the cent it moved. A stored till ticket whose
 // header does not state its lines is left as it stands.
 void settleCents(const DocKind& kind, const QString& number);
 
 // At the reversal of an approval, after its postings went: what settleCents added to the lines to
 // bring them to the cent is taken back as it was stated (a difference line written for it alone
-// goes), and the header's payable and paid that stated the lines state them again, so the
-// document is pending as the clerk left it.
+// goes; under 平摊法 each line of a sale or receipt gets back the cent it moved), and the header's
+// payable and paid that stated the lines state them again, so the document is pending as the
+// clerk left it.
 void unsettleCents(const DocKind& kind, const QString& number);

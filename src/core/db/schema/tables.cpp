@@ -404,6 +404,8 @@ std::vector<TableDef> defineTables()
         .v("g_sn", 32).n("g_zhxs").nv("a_name", 32).v("t_ph", 64).v("t_mjph", 64)
         .v("t_scrq", 16).v("t_yxq", 16)
         .i("a_station")
+        // What the approval's cent moved onto the line under 平摊法; its reversal gives the line back.
+        .n("jh_wcft")
         .index("j_sn");
 
     table("jxc_jsd")
@@ -541,6 +543,8 @@ std::vector<TableDef> defineTables()
         .i("a_station")
         // The member card a till's open sale is priced for, so a till started again takes it up.
         .v("ls_hybh", 32)
+        // What the approval's cent moved onto the line under 平摊法; its reversal gives the line back.
+        .n("ls_wcft")
         // A goods' last price to a customer is looked up by goods among a year of till lines; the
         // document number beside it answers "sold, under a saved sale" from the index alone.
         .index("gl_djh").index("g_sn,gl_djh")
