@@ -669,6 +669,22 @@ Step drawerStep(DrawerMode mode, int amount)
     return s;
 }
 
+Step stockStepOf(StockMode mode, int goods, int qty, bool approveNow)
+{
+    Step s;
+    s.kind = StepKind::Stock;
+    s.stock = mode;
+    s.line = goods;
+    s.percent = qty - 1;
+    s.approveNow = approveNow;
+    return s;
+}
+Step stockCostStep()
+{
+    Step s;
+    s.kind = StepKind::StockCost;
+    return s;
+}
 
 struct Shrunk {
     const char* fault;
@@ -880,6 +896,8 @@ std::vector<Shrunk> shrunkSequences()
          {2, false, {[] { Step t = ticketOf({{0, 2}, boxesOf(0, 1)}, true, true); t.card = 1; return t; }()}}},
         {"the sales query's chart of one goods counted a sale saved pending as sold",
          {2, false, {savedAtAPart(StepKind::Sale, {{0, 1, 500, 90}}, 10, 1)}}},
+        {"报损 of three boxes at cost 5.00 took them off 库存成本's stock of the month but left their 15.00 in its value",
+         {0, false, {stockStepOf(StockMode::Loss, 1, 3, true), stockCostStep()}}},
     };
 }
 
