@@ -9,8 +9,10 @@
 #include "core/doc/dockinds.h"
 #include "core/ledger/goodslist.h"
 #include "core/ledger/kcjs.h"
+#include "core/ledger/posting.h"
 #include "core/ledger/poststock.h"
 #include "core/sysvars.h"
+#include "core/values.h"
 #include "stock/bsbyrules.h"
 #include "tests/support/agreeing.h"
 #include "tests/support/tablerows.h"
@@ -56,7 +58,9 @@ protected:
                 {g, kMain, sl, sl * cbj, cbj});
         execSql(QStringLiteral("update jxc_goods set g_kc=g_kc+? where g_sn=?"), {sl, g});
         GoodsListRecalc().recalc(g, kMain, QStringLiteral("2025-01-05"));
+        // February's, where the documents fall, and this month's, which the back office's start made.
         updateKcjs(kMain, QStringLiteral("2025-02"));
+        postMonthRows(kMain, today());
     }
 
     void document(const DocKind& k, const QString& djh, const std::vector<BsLine>& lines, const QString& note = QStringLiteral("备注"),

@@ -48,8 +48,8 @@ protected:
                                                 {"g_kc", 0}, {"g_jy", 0}, {"gc_sn", "1000"}});
     }
 
-    // Stock received into a warehouse on a date: stock row at its moving average, batch and a
-    // ledger row with its running balance, as an approved receipt leaves them.
+    // Stock received into a warehouse on a date: stock row at its moving average, batch, a ledger
+    // row with its running balance and month rows, as an approved receipt leaves them.
     void receive(const QString& g, const QString& ck, double sl, double cbj, const QString& date = QStringLiteral("2025-01-05"),
                  const QString& ph = QStringLiteral("P1"))
     {
@@ -64,6 +64,7 @@ protected:
                                "values ('cj','CJ2501010001',?,?,?,?,?,?,0,0,0)"),
                 {date, g, ck, sl, sl * cbj, cbj});
         GoodsListRecalc().recalc(g, ck, date);
+        postMonthRows(ck, date);
     }
 
     void transfer(const QString& djh, const QString& out, const QString& in, const std::vector<Line>& lines,
