@@ -352,9 +352,7 @@ GiftOutcome postRedemption(const QString& djh, const GiftCustomer& customer, con
                 }
                 GoodsListRecalc().recalcAll(keys, today());
                 writeLog(QStringLiteral("增加赠品兑换单") + number + QStringLiteral("，共") + QString::number(lines.size()) + QStringLiteral("种商品"));
-                const QString month = QDate::currentDate().toString(QStringLiteral("yyyy-MM"));
-                initKcjs(month);
-                updateKcjs(ckSn, month);
+                postMonthRows(ckSn, today());
             });
         });
     } catch (const Refused& r) {
@@ -422,7 +420,7 @@ GiftOutcome reverseRedeemedLine(qint64 lineId)
             batches.run();
             if (execSql(QStringLiteral("delete from jxc_goodslist where gl_djh=? and g_sn=? and gl_flag='dh'"), {djh, gSn}) > 0)
                 GoodsListRecalc().recalc(gSn, ckSn, dated);
-            updateKcjs(ckSn, QDate::currentDate().toString(QStringLiteral("yyyy-MM")));
+            postMonthRows(ckSn, dated.isEmpty() ? today() : dated);
         });
     } catch (const Refused& r) {
         o.message = r.text();

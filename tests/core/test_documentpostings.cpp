@@ -17,6 +17,7 @@
 #include "core/ledger/poststock.h"
 #include "core/ledger/unpostpurchase.h"
 #include "core/sysvars.h"
+#include "core/values.h"
 #include "tests/support/tablerows.h"
 #include "tests/support/testdb.h"
 
@@ -148,15 +149,24 @@ protected:
                                                {"a_name", "admin"}});
     }
 
-    // Every figure a posting moves; ledger rows by their place in the ledger, not their ids.
+    // Every figure a posting moves; ledger rows by their place in the ledger, not their ids. This
+    // month's rows, which lie beyond the documents' dates, are read by monthRows.
     static QStringList snapshot()
     {
+        const QByteArray months = QStringLiteral("select js_rq,ck_sn,js_sl,js_zje from jxc_kcjs where js_rq<>'%1' order by js_rq,ck_sn")
+                                      .arg(today().left(7))
+                                      .toUtf8();
         return tableRows({"select g_sn,ck_sn,gl_kdrq,gl_djh,gl_flag,gl_sl,gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist "
                           "order by g_sn,ck_sn,gl_kdrq,id",
                           "select g_sn,ck_sn,kc_sl,kc_zsl,kc_xssl,kc_cbj from jxc_kcsp where g_sn<>'00000000' order by g_sn,ck_sn",
-                          "select g_sn,ck_sn,t_ph,t_yxq,t_sl from jxc_tkc order by g_sn,ck_sn,t_ph,t_yxq",
-                          "select js_rq,ck_sn,js_sl,js_zje from jxc_kcjs order by js_rq,ck_sn",
+                          "select g_sn,ck_sn,t_ph,t_yxq,t_sl from jxc_tkc order by g_sn,ck_sn,t_ph,t_yxq", months.constData(),
                           "select g_sn,g_kc,g_pjjj,g_cgpl,g_xspl,g_scjj from jxc_goods order by g_sn"});
+    }
+    static QStringList monthRows(const QString& month)
+    {
+        const QByteArray sql =
+            QStringLiteral("select ck_sn,js_sl,js_zje from jxc_kcjs where js_rq='%1' order by ck_sn").arg(month).toUtf8();
+        return tableRows({sql.constData()});
     }
 };
 
@@ -302,8 +312,8 @@ TEST_F(DocumentPostingsTest, EveryKindOverManyGoodsAndWarehousesGivesThePinnedFi
 3:10000002.0000|100002.0000|P1|2027-06|2.0000
 3:10000003.0000|100001.0000|P1|2027-06|0.0000
 3:10000003.0000|100002.0000|P1|2027-06|1.0000
-4:2025-03|100001.0000|19.0000|78.3200
-4:2025-03|100002.0000|10.0000|48.5000
+4:2025-03|100001.0000|19.0000|78.8200
+4:2025-03|100002.0000|10.0000|48.4900
 5:0.0000|0.0000|0.0000|0.0000|0.0000|0.0000
 5:10000001.0000|19.0000|5.0700|4.0000|3.0000|3.3000
 5:10000002.0000|9.0000|2.6300|1.0000|2.0000|2.0000
@@ -355,6 +365,8 @@ TEST_F(DocumentPostingsTest, EveryKindOverManyGoodsAndWarehousesGivesThePinnedFi
         if (const auto it = pinned.find(step.name); it != pinned.end()) {
             EXPECT_EQ(got, it->second);
         }
+        // Every document lies in March, long before this month: this month ends with the same stock.
+        EXPECT_EQ(monthRows(today().left(7)), monthRows(QStringLiteral("2025-03")));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "core/ledger/posting.h"
 #include "core/ledger/poststock.h"
 #include "core/sysvars.h"
+#include "core/values.h"
 #include "gsp/bhgdjrules.h"
 #include "gsp/ypxhdjrules.h"
 #include "purchase/jhysrules.h"
@@ -37,7 +38,6 @@ protected:
         csShdj = QStringLiteral("0");
         csKc = QStringLiteral("0");
         initKcjs(QStringLiteral("2025-02"));
-        execSql(QStringLiteral("update jxc_kcjs set js_sl=1000, js_zje=5000 where js_rq='2025-02'"));
         execSql(QStringLiteral("insert into jxc_ghsxx (ghs_sn,ghs_name,ghs_jm,ghs_forbid,ghs_chk) values ('200001','华东医药','HDYY',0,1)"));
     }
 
@@ -47,7 +47,7 @@ protected:
                                                 {"g_pjjj", pjjj}, {"g_kc", 0}, {"g_jy", 0}, {"gc_sn", "1000"}, {"g_cgpl", 0}});
     }
 
-    // Stock as an approved receipt leaves it: stock row, batch, ledger row, goods total.
+    // Stock as an approved receipt leaves it: stock row, batch, ledger row, goods total, month rows.
     void receive(const QString& g, const QString& ck, double sl, double cbj, const Batch& b = {})
     {
         execSql(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj,kc_xssl) values (?,?,?,?,?,0)"), {g, ck, sl, sl, cbj});
@@ -58,6 +58,9 @@ protected:
                 {g, ck, sl, sl * cbj, cbj});
         execSql(QStringLiteral("update jxc_goods set g_kc=g_kc+? where g_sn=?"), {sl, g});
         GoodsListRecalc().recalc(g, ck, QStringLiteral("2025-01-05"));
+        // February's, where the documents fall, and this month's, which the back office's start made.
+        updateKcjs(ck, QStringLiteral("2025-02"));
+        postMonthRows(ck, today());
     }
 
     struct BhLine {
@@ -180,7 +183,7 @@ TEST_F(QualityRegisterTest, DestructionLowersStockGoodsTotalBatchAndMonthAndUnap
                            "2:10000001.0000|18.0000|18.0000|4.0000", "2:10000002.0000|17.0000|17.0000|4.0000",
                            "2:10000003.0000|19.0000|19.0000|4.0000", "3:10000001.0000|18.0000", "3:10000002.0000|17.0000",
                            "3:10000003.0000|19.0000", "4:10000001.0000|18.0000", "4:10000002.0000|17.0000", "4:10000003.0000|19.0000",
-                           "5:994.0000|4968.0000"}));
+                           "5:54.0000|216.0000"}));
     EXPECT_EQ(lastLog(), QStringLiteral("增加已审核药品销毁单") + djh + QStringLiteral("，共3种商品"));
 
     const DocOutcome back = agreeing([&](const ApprovalRequest& r) { return unapproveStockDoc(ypxhdjPosting(), djh, r); });

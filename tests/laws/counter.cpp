@@ -103,7 +103,7 @@ Counter::Counter(const Sequence& seq, int serial, int tillMark) : m_seq(seq), m_
     for (int w = 0; w < kWarehouses; ++w)
         m_e.warehouses << warehouseCode(w);
     m_opening = readBooks(m_e);
-    m_statsOpening = readStatisticsOpening();
+    m_statsOpening = readStatisticsOpening(m_e.warehouses);
 }
 
 void Counter::note(const std::string& text) { m_model.log.push_back(text); }

@@ -124,10 +124,15 @@ struct StatisticsOpening {
     double sold = 0, returned = 0;
     // 库存成本 of this month over every warehouse: purchases (quantity, amount) and sales.
     double boughtQty = 0, boughtAmount = 0, soldQty = 0, soldAmount = 0;
+    // Per warehouse of the sequence: its month row's stock and value (as its stock rows held them
+    // where the month had no row yet, which the first posting makes from them), and its stock rows'.
+    std::array<double, kWarehouses> monthQty{}, monthValue{}, rowsQty{}, rowsValue{};
 };
-StatisticsOpening readStatisticsOpening();
-// 库存成本 of this month: the month's purchases and sales grow by the sequence's documents.
-void stockCostMonthByTheClerk(const Model& m, const Entities& e, const StatisticsOpening& before);
+StatisticsOpening readStatisticsOpening(const QStringList& warehouses);
+// 库存成本 of this month: each warehouse's month-end stock is the stock its rows hold, at the cost
+// the program holds for each goods; the month's purchases and sales grow by the sequence's documents.
+// `madeRows`: the back office's start made the month's rows, so each warehouse has one.
+void stockCostMonthByTheClerk(const Model& m, const Entities& e, const StatisticsOpening& before, bool madeRows);
 void statisticsThroughTheirWindows(const Model& m, const Entities& e, const Books& opening, const StatisticsOpening& before);
 
 }  // namespace laws

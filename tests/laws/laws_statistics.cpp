@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <tuple>
 #include <sstream>
 
 #include "core/db/dcomm.h"
@@ -177,32 +178,77 @@ void movementMoneyByTheClerk(const Model& m, int g, const std::string& what, dou
     near(law, what + " 出库金额", expectedOut, out, slackOut);
 }
 
-// 库存成本's row of this month over every warehouse: sl, zje, cgsl, cgje, xssl, xsje.
-std::array<double, 6> stockCostOfTheMonth()
+// 库存成本's row of this month, one warehouse or every one ("-1"): sl, zje, cgsl, cgje, xssl, xsje,
+// and whether the month has a row.
+struct MonthRow {
+    std::array<double, 6> v{};
+    bool listed = false;
+};
+MonthRow stockCostOfTheMonth(const QString& warehouse)
 {
     const QDate today = QDate::currentDate();
-    const StockCostFilter f{today.year(), today.month(), today.year(), today.month()};
-    std::array<double, 6> v{};
+    StockCostFilter f{today.year(), today.month(), today.year(), today.month()};
+    f.warehouseSn = warehouse;
+    MonthRow m;
     eachRow(stockCostQuery(f), [&](StatModel& s, int r) {
         int i = 0;
+        m.listed = true;
         for (const char* c : {"sl", "zje", "cgsl", "cgje", "xssl", "xsje"})
-            v[i++] += s.number(r, QLatin1String(c));
+            m.v[i++] += s.number(r, QLatin1String(c));
     });
-    return v;
+    return m;
+}
+// A warehouse's stock rows: their quantity and their value at the cost each holds.
+std::pair<double, double> stockRows(const QString& warehouse)
+{
+    const QVariantList p{warehouse};
+    return {getSqlValue(QStringLiteral("select coalesce(sum(kc_sl),0) from jxc_kcsp where ck_sn=?"), p).toDouble(),
+            getSqlValue(QStringLiteral("select coalesce(sum(kc_sl*kc_cbj),0) from jxc_kcsp where ck_sn=?"), p).toDouble()};
+}
+
+// Each warehouse's month-end stock in 库存成本 moves as its stock rows move, at the cost each row
+// holds. The fixture lays its stock rows down outside the month rows, so only the moves since the
+// opening are weighed.
+void stockCostMeetsTheStock(const Entities& e, const StatisticsOpening& before, bool madeRows)
+{
+    const char* law = "stockCostMeetsTheStock";
+    for (int w = 0; w < kWarehouses && w < e.warehouses.size(); ++w) {
+        const MonthRow row = stockCostOfTheMonth(e.warehouses[w]);
+        const auto [qty, cost] = stockRows(e.warehouses[w]);
+        const std::string what = "库存成本 of warehouse " + e.warehouses[w].toStdString() + " this month: ";
+        if (!row.listed) {
+            if (madeRows)
+                throw Broken(law, what + "no row after the back office's start made it", 1, 0);
+            continue;
+        }
+        near(law, what + "stock (数量) against its stock rows, beyond the opening", qty - before.rowsQty[w], row.v[0] - before.monthQty[w], 1e-6);
+        // The window rounds the month's value to the cent; the rows hold each goods' cost.
+        near(law, what + "stock value (金额) against its stock rows at their cost, beyond the opening", cost - before.rowsValue[w],
+             row.v[1] - before.monthValue[w], 2 * kCent);
+    }
 }
 
 }  // namespace
 
-StatisticsOpening readStatisticsOpening()
+StatisticsOpening readStatisticsOpening(const QStringList& warehouses)
 {
     const QDate today = QDate::currentDate();
     const OverviewFigures o = businessOverview({today, today});
-    const auto c = stockCostOfTheMonth();
-    return {o.xssl, o.xsthsl, c[2], c[3], c[4], c[5]};
+    const auto c = stockCostOfTheMonth(QStringLiteral("-1")).v;
+    StatisticsOpening s{o.xssl, o.xsthsl, c[2], c[3], c[4], c[5]};
+    // A month with no row yet takes its stock as the stock rows hold it, as its first posting makes it.
+    for (int w = 0; w < kWarehouses && w < warehouses.size(); ++w) {
+        const MonthRow row = stockCostOfTheMonth(warehouses[w]);
+        std::tie(s.rowsQty[w], s.rowsValue[w]) = stockRows(warehouses[w]);
+        s.monthQty[w] = row.listed ? row.v[0] : s.rowsQty[w];
+        s.monthValue[w] = row.listed ? row.v[1] : s.rowsValue[w];
+    }
+    return s;
 }
 
-void stockCostMonthByTheClerk(const Model& m, const Entities& e, const StatisticsOpening& before)
+void stockCostMonthByTheClerk(const Model& m, const Entities& e, const StatisticsOpening& before, bool madeRows)
 {
+    stockCostMeetsTheStock(e, before, madeRows);
     const char* law = "stockCostMonthByTheClerk";
     // The month's purchases and sales over every warehouse grow by what the sequence's approved
     // documents of today moved: a purchase at what it booked to its supplier (a settlement at the
@@ -223,7 +269,7 @@ void stockCostMonthByTheClerk(const Model& m, const Entities& e, const Statistic
         sold += x.amount[g];
         soldSlack += x.tolerance[g];
     }
-    const auto c = stockCostOfTheMonth();
+    const auto c = stockCostOfTheMonth(QStringLiteral("-1")).v;
     near(law, "库存成本 this month: 进货数量 beyond the opening", boughtQty, c[2] - before.boughtQty, 1e-6);
     near(law, "库存成本 this month: 进货金额 beyond the opening", bought, c[3] - before.boughtAmount, boughtSlack);
     near(law, "库存成本 this month: 销售数量 beyond the opening", x.qtyOut - x.qtyBack, c[4] - before.soldQty, 1e-6);
@@ -303,7 +349,7 @@ void statisticsThroughTheirWindows(const Model& m, const Entities& e, const Book
         q.finish();
         near("statisticsThroughTheirWindows", "销售查询 chart of goods " + e.goods[g].toStdString() + ": 销售数量", sold, charted, 1e-6);
     }
-    stockCostMonthByTheClerk(m, e, before);
+    stockCostMonthByTheClerk(m, e, before, false);
 
     // The business analysis counts the day's sales and returns of every goods: beyond the opening,
     // the sequence's.

@@ -10,7 +10,7 @@ namespace laws {
 void Counter::stockCost(const Step&)
 {
     initKcjs(QDate::currentDate().toString(QStringLiteral("yyyy-MM")));
-    stockCostMonthByTheClerk(m_model, m_e, m_statsOpening);
+    stockCostMonthByTheClerk(m_model, m_e, m_statsOpening, true);
     note("   库存成本 of this month read");
 }
 

@@ -695,6 +695,30 @@ Step drawerStep(DrawerMode mode, int amount)
     return s;
 }
 
+Step stockStepOf(StockMode mode, int goods, int qty, bool approveNow)
+{
+    Step s;
+    s.kind = StepKind::Stock;
+    s.stock = mode;
+    s.line = goods;
+    s.percent = qty - 1;
+    s.approveNow = approveNow;
+    return s;
+}
+Step yearEndOf(std::vector<Pick> picks, Pay pay)
+{
+    Step s;
+    s.kind = StepKind::YearEnd;
+    s.picks = std::move(picks);
+    s.pay = pay;
+    return s;
+}
+Step stockCostStep()
+{
+    Step s;
+    s.kind = StepKind::StockCost;
+    return s;
+}
 
 struct Shrunk {
     const char* fault;
@@ -996,6 +1020,10 @@ std::vector<Shrunk> shrunkSequences()
               return s;
           }(),
                      handover()}}},
+        {"报损 of three boxes at cost 5.00 took them off 库存成本's stock of the month but left their 15.00 in its value",
+         {0, false, {stockStepOf(StockMode::Loss, 1, 3, true), stockCostStep()}}},
+        {"a sale dated last year took its box off the stock, and 库存成本 of this month still held it",
+         {2, false, {ticketOf({{0, 1}}, false, false), yearEndOf({{0, 1, 500}}, Pay::Account), stockCostStep()}}},
     };
 }
 

@@ -173,7 +173,7 @@ TEST_F(AnalysisTest, PerDayTabsAgreeWithTheLedger)
         near(r["cgsl"], ledger("gl_sl", buys + at, {month}));
         near(r["cgje"], ledger("gl_zje", buys + at, {month}));
     };
-    const auto months = rows(monthlyAnalysisQuery(2026, 1, 2026, 12));
+    const auto months = rows(monthlyAnalysisQuery(2026, 3, 2026, 4));
     ASSERT_EQ(months.size(), 2);
     for (const QVariantMap& r : months) {
         monthly(r, {});

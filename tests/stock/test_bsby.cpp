@@ -9,8 +9,10 @@
 #include "core/doc/dockinds.h"
 #include "core/ledger/goodslist.h"
 #include "core/ledger/kcjs.h"
+#include "core/ledger/posting.h"
 #include "core/ledger/poststock.h"
 #include "core/sysvars.h"
+#include "core/values.h"
 #include "stock/bsbyrules.h"
 #include "tests/support/agreeing.h"
 #include "tests/support/tablerows.h"
@@ -44,7 +46,7 @@ protected:
                                                 {"g_pjjj", pjjj}, {"g_kc", 0}, {"g_jy", 0}, {"gc_sn", "1000"}});
     }
 
-    // Stock as an approved receipt leaves it: stock row, batch, ledger row, goods total.
+    // Stock as an approved receipt leaves it: stock row, batch, ledger row, goods total, month row.
     void receive(const QString& g, double sl, double cbj, const QString& ph = QStringLiteral("P1"))
     {
         execSql(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj,kc_xssl) values (?,?,?,?,?,0)"), {g, kMain, sl, sl, cbj});
@@ -56,6 +58,9 @@ protected:
                 {g, kMain, sl, sl * cbj, cbj});
         execSql(QStringLiteral("update jxc_goods set g_kc=g_kc+? where g_sn=?"), {sl, g});
         GoodsListRecalc().recalc(g, kMain, QStringLiteral("2025-01-05"));
+        // February's, where the documents fall, and this month's, which the back office's start made.
+        updateKcjs(kMain, QStringLiteral("2025-02"));
+        postMonthRows(kMain, today());
     }
 
     void document(const DocKind& k, const QString& djh, const std::vector<BsLine>& lines, const QString& note = QStringLiteral("备注"),
@@ -97,11 +102,12 @@ TEST_F(BsbyTest, LossAndOverflowMoveStockGoodsMonthBatchAndValueBySign)
         double stockAfter, valueRow;  // valueRow 0: none written
         const char* fyLx;
         const char* fyFlag;
+        double monthValue;
     };
     const Case cases[] = {
-        {true, 5, 2.00, 95, -10.00, "费用", "1"},
-        {false, 3, 4.00, 103, 12.00, "收入", "2"},
-        {true, 5, 0, 95, 0, "", ""},
+        {true, 5, 2.00, 95, -10.00, "费用", "1", -36.25},
+        {false, 3, 4.00, 103, 12.00, "收入", "2", 21.75},
+        {true, 5, 0, 95, 0, "", "", -36.25},
     };
     int i = 0;
     for (const Case& c : cases) {
@@ -127,7 +133,7 @@ TEST_F(BsbyTest, LossAndOverflowMoveStockGoodsMonthBatchAndValueBySign)
         EXPECT_NEAR(number(QStringLiteral("select js_sl from jxc_kcjs where js_rq='2025-02' and ck_sn=?"), {kMain}) - monthSl,
                     sign * c.sl, 1e-9);
         EXPECT_NEAR(number(QStringLiteral("select js_zje from jxc_kcjs where js_rq='2025-02' and ck_sn=?"), {kMain}) - monthJe,
-                    sign * c.sl * c.dj, 1e-9);
+                    c.monthValue, 1e-9);
 
         QSqlQuery& q = openSelect(QStringLiteral("select gl_flag,gl_sl,gl_zje,gl_je,gl_sysl,gl_dj,ghs_name,gl_kc from jxc_goodslist "
                                                  "where gl_djh=?"),

@@ -12,6 +12,7 @@
 #include "core/ledger/posting.h"
 #include "core/ledger/poststock.h"
 #include "core/sysvars.h"
+#include "core/values.h"
 #include "platform/dberror.h"
 #include "stock/cfkbrules.h"
 #include "tests/support/agreeing.h"
@@ -50,7 +51,7 @@ protected:
                                                 {"g_jj", 2}, {"g_clxs", clxs}, {"g_kc", 0}, {"g_jy", 0}, {"gc_sn", "1000"}});
     }
 
-    // Stock as an approved receipt leaves it: stock row, batch, ledger row, goods total.
+    // Stock as an approved receipt leaves it: stock row, batch, ledger row, goods total, month row.
     void receive(const QString& g, const QString& ck, double sl, double cbj, const QString& ph = QStringLiteral("P1"))
     {
         if (execSql(QStringLiteral("update jxc_kcsp set kc_sl=kc_sl+?, kc_zsl=kc_zsl+?, kc_cbj=? where g_sn=? and ck_sn=?"),
@@ -66,6 +67,9 @@ protected:
                 {g, ck, sl, sl * cbj, cbj});
         execSql(QStringLiteral("update jxc_goods set g_kc=g_kc+? where g_sn=?"), {sl, g});
         GoodsListRecalc().recalc(g, ck, QStringLiteral("2025-01-05"));
+        // February's, where the documents fall, and this month's, which the back office's start made.
+        updateKcjs(ck, QStringLiteral("2025-02"));
+        postMonthRows(ck, today());
     }
 
     CfkbHeader header(const QString& gSn, const QString& ck, double sl, double cbj, const QString& ph = QStringLiteral("P1"))

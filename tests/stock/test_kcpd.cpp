@@ -36,8 +36,8 @@ protected:
         csShdj = QStringLiteral("0");
     }
 
-    // Goods with stock in the main warehouse: stock row, batch, goods total and a receipt's
-    // ledger row with its running balance.
+    // Goods with stock in the main warehouse: stock row, batch, goods total, a receipt's ledger
+    // row with its running balance and the month rows its posting sets.
     void stocked(const QString& g, double sl, double cbj, const QString& date = QStringLiteral("2025-01-05"),
                  const QString& ph = QStringLiteral("P1"))
     {
@@ -52,6 +52,7 @@ protected:
                                "values (?,?,?,'2027-06','2024-06-01','',?,'2025-01-01')"),
                 {g, kMain, ph, sl});
         movement(g, QStringLiteral("CJ2501050001"), QStringLiteral("cj"), date, sl, sl * cbj);
+        postMonthRows(kMain, date);
     }
 
     // A ledger row of another document with its running balance.

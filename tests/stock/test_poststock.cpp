@@ -48,16 +48,14 @@ protected:
                                                 {"g_kc", 0}, {"g_jy", 0}, {"gc_sn", "1000"}});
     }
 
-    // Stock received into a warehouse on a date: stock row, batch and a ledger row with its
-    // running balance, as an approved receipt leaves them.
+    // Stock received into a warehouse on a date: stock row at its moving average, batch, a ledger
+    // row with its running balance and month rows, as an approved receipt leaves them.
     void receive(const QString& g, const QString& ck, double sl, double cbj, const QString& date = QStringLiteral("2025-01-05"),
                  const QString& ph = QStringLiteral("P1"))
     {
-        if (execSql(QStringLiteral("update jxc_kcsp set kc_sl=kc_sl+?, kc_zsl=kc_zsl+?, kc_cbj=? where g_sn=? and ck_sn=?"),
-                    {sl, sl, cbj, g, ck})
-            == 0)
-            execSql(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj,kc_xssl) values (?,?,?,?,?,0)"),
-                    {g, ck, sl, sl, cbj});
+        DocStock stock;
+        stock.receive(g, ck, sl, sl * cbj, cbj);
+        stock.write();
         if (execSql(QStringLiteral("update jxc_tkc set t_sl=t_sl+? where g_sn=? and ck_sn=? and t_ph=?"), {sl, g, ck, ph}) == 0)
             execSql(QStringLiteral("insert into jxc_tkc (g_sn,ck_sn,t_ph,t_yxq,t_scrq,t_mjph,t_sl,t_jhrq) "
                                    "values (?,?,?,'2027-06','2024-06-01','',?,'2025-01-01')"),
@@ -66,6 +64,7 @@ protected:
                                "values ('cj','CJ2501010001',?,?,?,?,?,?,0,0,0)"),
                 {date, g, ck, sl, sl * cbj, cbj});
         GoodsListRecalc().recalc(g, ck, date);
+        postMonthRows(ck, date);
     }
 
     void transfer(const QString& djh, const QString& out, const QString& in, const std::vector<Line>& lines,
@@ -204,7 +203,7 @@ TEST_F(PostStockTest, LedgerRowsCarryThePricePerBaseUnitOfTheLineUnit)
     EXPECT_FALSE(q.next());
     q.finish();
 
-    // Month rows move by the rows' quantity and amount.
+    // Each warehouse's month row holds its stock.
     EXPECT_NEAR(number(QStringLiteral("select js_sl from jxc_kcjs where js_rq='2025-02' and ck_sn=?"), {kBranch}), 24, 1e-9);
     EXPECT_NEAR(number(QStringLiteral("select js_zje from jxc_kcjs where js_rq='2025-02' and ck_sn=?"), {kBranch}), 48, 1e-9);
     EXPECT_NEAR(number(QStringLiteral("select js_sl from jxc_kcjs where js_rq='2025-02' and ck_sn=?"), {kMain}), 76, 1e-9);

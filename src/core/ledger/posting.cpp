@@ -178,6 +178,12 @@ void postMonthRows(const QString& ckSn, const QString& date)
     const QString month = date.left(7);
     initKcjs(month);
     updateKcjs(ckSn, month);
+    // A document dated in an earlier month moves the stock this month ends with as well.
+    const QString thisMonth = today().left(7);
+    if (month < thisMonth) {
+        initKcjs(thisMonth);
+        updateKcjs(ckSn, thisMonth);
+    }
 }
 
 DocStock::DocStock() : m_engine(SqlDialect::engineOf(dm()->ADOConn())) {}

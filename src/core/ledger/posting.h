@@ -81,7 +81,8 @@ void postPartnerLedger(const PostingHeader& h, const QString& type, const QStrin
 void postInvoice(const PostingHeader& h, const QString& type, const QString& djlx, const QString& djtxt, double yfje,
                  double sfje);
 
-// Month rows of the document date for the warehouse.
+// Month rows of the document date for the warehouse, and of this month when the date lies earlier:
+// each takes the warehouse's stock as its stock rows now hold it.
 void postMonthRows(const QString& ckSn, const QString& date);
 
 // The stock rows (jxc_kcsp) of a document's goods and warehouses: read in one query on first use,

@@ -163,18 +163,17 @@ void moveStock(const StockPostingKind& k, const std::vector<LedgerRow>& rows, co
         }
     }
     stock.write();
-    // One update per warehouse's month row and one for the goods: the rows of one document share a month.
-    QMap<QString, std::pair<double, double>> byWarehouse;
+    // Each warehouse's month row takes its stock as the stock rows now hold it, as every posting's
+    // does: adding the rows' amounts left the value behind wherever they were not at the stock's cost
+    // (a loss, a count, a transfer at its price). The goods totals move once per goods.
+    QSet<QString> warehouses;
     QMap<QString, double> byGoods;
     for (const LedgerRow& r : rows) {
-        auto& m = byWarehouse[r.ckSn];
-        m.first += r.sl;
-        m.second += r.je;
+        warehouses.insert(r.ckSn);
         byGoods[r.gSn] += r.sl;
     }
-    for (auto it = byWarehouse.cbegin(); it != byWarehouse.cend(); ++it)
-        execSql(QStringLiteral("update jxc_kcjs set js_sl=coalesce(js_sl,0)+?, js_zje=coalesce(js_zje,0)+? where js_rq=? and ck_sn=?"),
-                {sign * it->first, sign * it->second, month, it.key()});
+    for (const QString& ck : warehouses)
+        postMonthRows(ck, month);
     if (k.movesGoodsTotal) {
         DocGoods goods;
         for (auto it = byGoods.cbegin(); it != byGoods.cend(); ++it)
@@ -276,9 +275,7 @@ void moveLinesOnly(const StockPostingKind& k, const QString& djh, int sign)
     stock.write();
     goods.write();
     batches.run();
-    const QString month = date.left(7);
-    initKcjs(month);
-    updateKcjs(ck, month);
+    postMonthRows(ck, date);
     if (sign > 0)
         writeLog(k.approvedLog.arg(djh).arg(int(rows.size())));
     else
@@ -450,7 +447,6 @@ void postStockDoc(const StockPostingKind& k, const QString& djh)
     const std::vector<LedgerRow> rows = ledgerRows(k, djh);
 
     const QString month = date.left(7);
-    initKcjs(month);
     moveStock(k, rows, month, 1);
     BatchStock batches;
     for (const LedgerRow& r : rows)
