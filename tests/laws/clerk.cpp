@@ -503,3 +503,16 @@ int Model::returnsOf(int source, bool pendingToo) const
 }
 
 }  // namespace laws
+
+namespace laws {
+
+std::optional<OpeningBatch> Model::pickedBatch(int goods, bool till) const
+{
+    std::optional<OpeningBatch> best;
+    for (const OpeningBatch& b : batches)
+        if (b.goods == goods && b.warehouse == 0 && b.qty > 0 && (!best || (till ? b.scrq < best->scrq : b.yxq < best->yxq)))
+            best = b;
+    return best;
+}
+
+}  // namespace laws

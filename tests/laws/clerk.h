@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 // The clerk's side of a drawn sequence: the steps as the clerk takes them, and what the clerk
@@ -189,6 +190,7 @@ struct StockDoc {
     // A split's result or a bundle's component, and its quantity.
     int other = -1;
     double otherQty = 0;
+    QString batch;  // the batch it names (the split's or bundle's other goods too)
     bool approved = false;
     // What it moves of a goods in a warehouse once approved (`approvedOrNot` as if it were).
     double moves(int goods, int warehouse, bool approvedOrNot = false) const;
@@ -215,6 +217,11 @@ struct Line {
     double netUnit = -1;
     double net() const { return netUnit >= 0 ? netUnit : unit; }
     double base() const { return qty * factor; }
+    // The batch number it moves as the clerk named or saw it (a receipt's typed batch, a line the till
+    // split to another batch as its batch column shows it); empty: a return line takes its source
+    // line's, a sale line the picking order's (`pickedBatch`), the till's where the till scanned it.
+    QString batch;
+    bool tillPick = false;
 };
 
 struct Doc {
@@ -278,6 +285,13 @@ struct Collection {
 // What the clerk writes down of an amount: the cent of its decimal value as the books keep it (six
 // places), a half cent going away from zero.
 double clerkCents(double amount);
+
+// A batch the fixture lays down before the sequence starts, in the order it lays them.
+struct OpeningBatch {
+    int goods = 0, warehouse = 0;
+    QString ph, yxq, scrq;
+    double qty = 0;
+};
 
 struct Model {
     int decimals = 2;
@@ -347,6 +361,14 @@ struct Model {
     // What the approved tickets took out of the sequence's card.
     double cardPaid() const;
 
+    std::vector<OpeningBatch> batches;
+    // The picking order, the stated decision of which batch a sale line takes: the back office's
+    // scan and quick add take the batch in stock that expires first (`order by t_yxq`, saleScanOf);
+    // the till offers the batches made first (`order by t_scrq, id`, findPosGoods) and the cashier
+    // takes the first row offered, splitting to the first-expiring others only when it runs short.
+    // Among the fixture's batches of a goods in the trade warehouse: the one each order puts first.
+    std::optional<OpeningBatch> pickedBatch(int goods, bool till) const;
+
     double unit() const { return decimals == 0 ? 1.0 : 0.01; }
     // What the source's approved returns took of its line.
     double returned(int source, int line, bool pendingToo = false) const;
@@ -376,6 +398,10 @@ struct Books {
     double giftStock = 0, giftBatches = 0, giftTotal = 0;  // the gift goods' kc_sl, Σ jxc_tkc, g_kc
     std::array<double, 2> points{}, spend{}, visits{};  // per card: hy_jf, hy_zje, hy_cs
     std::array<double, 2> giftItems{};  // the gift items' stock (jxc_zpxx zp_sl)
+    // Per goods, warehouse and batch number Σ jxc_tkc t_sl; the lowest single batch row of them.
+    std::map<std::tuple<int, int, QString>, double> perBatch;
+    double lowestBatchRow = 0;
+    std::string lowestBatchName;
 };
 
 }  // namespace laws

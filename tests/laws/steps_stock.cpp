@@ -88,6 +88,7 @@ void Counter::stock(const Step& s)
 
     StockDoc d;
     d.mode = s.stock;
+    d.batch = QLatin1String(kBatch);
     d.goods = s.line % 3;
     d.qty = s.percent % 5 + 1;
     d.from = s.stock == StockMode::Transfer || s.stock == StockMode::Count ? s.target % 2 : 0;
