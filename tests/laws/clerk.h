@@ -86,7 +86,9 @@ enum class DrawerMode { TillOut, BackOffice, BackOfficeNamed, Held, ClockBehind,
 // The stock steps: a loss, an overflow, a transfer, a stocktake of one batch, a split of one goods
 // into another or a bundle of one into another saved (approved at once when the step says
 // so), or an earlier one of them approved while pending or taken back while approved.
-enum class StockMode { Loss, Overflow, Transfer, Count, Split, Bundle, Toggle };
+// Drain: a loss, approved, of all but a few boxes of the first goods' batch the till offers first,
+// so its next tickets fall to, or split across, the batch that expires next.
+enum class StockMode { Loss, Overflow, Transfer, Count, Split, Bundle, Toggle, Drain };
 // How the till's ticket is paid or put aside.
 enum class TenderMode { Change, Bank, Card, Split, HoldPay, HoldDelete };
 // The member desk's steps on the sequence's card: stored value topped up or taken out, moved to the
@@ -286,11 +288,13 @@ struct Collection {
 // places), a half cent going away from zero.
 double clerkCents(double amount);
 
-// A batch the fixture lays down before the sequence starts, in the order it lays them.
+// A batch the sequence knows, in the order its rows come: the fixture's with what it lays down,
+// then those a receipt line named as the clerk typed them (nothing in them until approved).
 struct OpeningBatch {
     int goods = 0, warehouse = 0;
     QString ph, yxq, scrq;
     double qty = 0;
+    bool received = false;
 };
 
 struct Model {
@@ -368,6 +372,18 @@ struct Model {
     // takes the first row offered, splitting to the first-expiring others only when it runs short.
     // Among the fixture's batches of a goods in the trade warehouse: the one each order puts first.
     std::optional<OpeningBatch> pickedBatch(int goods, bool till) const;
+    // The same orders over what the approved documents left in each batch of the trade warehouse as
+    // a line is typed, the till's leaving out what its open sale holds of a batch (`held`) and
+    // offering only a batch with `need` more base units (one, a box's scan a box); none
+    // where two batches the receipts named tie, whose rows' order the model does not keep.
+    std::optional<QString> pickBatch(int goods, bool till, const std::map<QString, double>& held = {}, double need = 1) const;
+    // The batch a line moves: the one it names, its source line's for a return, else the fixture
+    // batch the picking order puts first; none where the model cannot tell.
+    std::optional<QString> batchOf(const Doc& d, const Line& l) const;
+    double batchLeft(int goods, int warehouse, const QString& ph) const;
+    // A document taking goods out whose lines take more of a batch than the approved documents left
+    // in it (with the outbound step, less what approved sales have still to ship of it).
+    bool batchShort(int doc) const;
 
     double unit() const { return decimals == 0 ? 1.0 : 0.01; }
     // What the source's approved returns took of its line.

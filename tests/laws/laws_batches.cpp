@@ -15,26 +15,6 @@ namespace {
 
 using BatchKey = std::tuple<int, int, QString>;
 
-// The batch a document's line moves by the clerk's arithmetic: the one it names, its source line's
-// for a return, the picking order's for a sale; none where the model cannot tell.
-std::optional<QString> batchOf(const Model& m, const Doc& d, const Line& l, int depth = 0)
-{
-    if (!l.batch.isEmpty())
-        return l.batch;
-    if (l.source >= 0) {
-        if (d.source < 0 || d.source >= int(m.docs.size()) || depth > 8)
-            return std::nullopt;
-        const Doc& s = m.docs[d.source];
-        if (l.source >= int(s.lines.size()) || s.lines[l.source].goods != l.goods)
-            return std::nullopt;
-        return batchOf(m, s, s.lines[l.source], depth + 1);
-    }
-    if (d.type == DocType::Ticket || d.type == DocType::Sale || d.type == DocType::Order)
-        if (const std::optional<OpeningBatch> b = m.pickedBatch(l.goods, l.tillPick))
-            return b->ph;
-    return std::nullopt;
-}
-
 double movedSign(DocType t) { return goodsOut(t) ? -1 : 1; }
 
 void expectNear(const char* law, const std::string& what, double expected, double actual, double tolerance)
@@ -72,10 +52,11 @@ void readBatches(const Entities& e, Books& b)
 }
 
 // Per goods, warehouse and batch the stock moves by what the approved documents moved of that
-// batch, and no batch row goes below nothing. The model follows a goods in the trade warehouse
-// only while the picking order can have put every sale line on the batch it offers first: that
-// batch holding more than everything the sequence took out of the goods, pending and taken back
-// too. A line whose batch the model cannot tell leaves its goods unfollowed there as well.
+// batch, and no batch row goes below nothing. A line typed where the model could not follow the
+// picking order as it stood (a back-office line, a till line whose batches tie) is taken to be on
+// the fixture batch that order puts first; the goods are followed in the trade warehouse only while
+// that batch held more than all that may have left it, pending and taken back too, so no pick can
+// have fallen elsewhere. A line whose batch the model cannot tell at all leaves its goods unfollowed.
 void stockPerBatchByTheClerk(const Model& m, const Entities& e, const Books& opening, const Books& now)
 {
     const char* law = "stockPerBatchByTheClerk";
@@ -84,20 +65,26 @@ void stockPerBatchByTheClerk(const Model& m, const Entities& e, const Books& ope
     const int n = int(e.goods.size());
     std::map<BatchKey, double> expected;
     std::vector<std::array<bool, kWarehouses>> followed(static_cast<size_t>(n), {true, true});
-    std::vector<double> takenOut(static_cast<size_t>(n), 0.0);
+    // Per goods: the batches taken on trust of the picking order, and what may have left each batch
+    // (a line of a batch the model cannot tell may have left any).
+    std::vector<std::set<QString>> trusted(static_cast<size_t>(n));
+    std::vector<std::map<QString, double>> mayHaveLeft(static_cast<size_t>(n));
+    std::vector<double> leftSomewhere(static_cast<size_t>(n), 0.0);
     for (const Doc& d : m.docs) {
         if (d.type == DocType::Order)
             continue;
         for (const Line& l : d.lines) {
             if (l.goods < 0 || l.goods >= n)
                 continue;
-            if (goodsOut(d.type))
-                takenOut[l.goods] += l.base();
-            const std::optional<QString> b = batchOf(m, d, l);
+            const std::optional<QString> b = m.batchOf(d, l);
             if (!b) {
                 followed[l.goods][0] = false;
                 continue;
             }
+            if (l.batch.isEmpty() && l.source < 0)
+                trusted[l.goods].insert(*b);
+            if (goodsOut(d.type))
+                mayHaveLeft[l.goods][*b] += l.base();
             if (d.exists && d.approved)
                 expected[{l.goods, 0, *b}] += movedSign(d.type) * m.physical(d, l);
         }
@@ -107,18 +94,25 @@ void stockPerBatchByTheClerk(const Model& m, const Entities& e, const Books& ope
             if (g >= 0 && g < n)
                 for (int w = 0; w < kWarehouses; ++w) {
                     const double all = d.moves(g, w, true);
-                    if (w == 0 && all < 0)
-                        takenOut[g] -= all;
-                    if (d.batch.isEmpty())
+                    if (d.batch.isEmpty()) {
                         followed[g][w] = followed[g][w] && all == 0;
-                    else
-                        expected[{g, w, d.batch}] += d.moves(g, w);
+                        if (w == 0 && all < 0)
+                            leftSomewhere[g] -= all;
+                        continue;
+                    }
+                    if (w == 0 && all < 0)
+                        mayHaveLeft[g][d.batch] -= all;
+                    expected[{g, w, d.batch}] += d.moves(g, w);
                 }
     for (int g = 0; g < n; ++g)
-        for (const bool till : {false, true})
-            if (const std::optional<OpeningBatch> b = m.pickedBatch(g, till); !b || b->qty - takenOut[g] < 1)
+        for (const QString& ph : trusted[g]) {
+            double laid = 0;
+            for (const OpeningBatch& b : m.batches)
+                if (b.goods == g && b.warehouse == 0 && b.ph == ph)
+                    laid += b.qty;
+            if (laid - mayHaveLeft[g][ph] - leftSomewhere[g] < 1)
                 followed[g][0] = false;
-
+        }
     std::set<BatchKey> keys;
     for (const auto& [k, v] : expected)
         keys.insert(k);

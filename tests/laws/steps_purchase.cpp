@@ -64,6 +64,7 @@ void Counter::receipt(const Step& s)
         l.factor = factorOf(p);
         l.unit = v.calc.p;
         l.batch = v.ph;
+        m_model.batches.push_back({l.goods, 0, v.ph, v.yxq, v.scrq, 0, true});
         d.lines.push_back(l);
     }
     CgjhHeader h;
@@ -118,6 +119,7 @@ void Counter::plan(const Step& s)
         l.id = id;
         l.goods = goodsIndex(gSn);
         l.batch = v.ph;
+        m_model.batches.push_back({l.goods, 0, v.ph, v.yxq, v.scrq, 0, true});
         const Pick& p = picks.at(l.goods);
         l.qty = p.qty;
         l.unit = p.cents > 0 ? p.cents / 100.0 : 7;
@@ -401,6 +403,7 @@ void Counter::purchaseOrder(const Step& s)
             l.factor = ol->factor;
             l.unit = v.calc.p;
             l.batch = v.ph;
+            m_model.batches.push_back({l.goods, 0, v.ph, v.yxq, v.scrq, 0, true});
             d.lines.push_back(l);
             m_model.cameFrom[r.id] = r.from;
         }

@@ -52,6 +52,8 @@ Doc Counter::saleOnScreen(const PosSale& sale, bool member)
     // another batch is in base units).
     QSqlQuery& q = openSelect(QStringLiteral("select id,g_sn,ls_sl,ls_zje,t_ph from jxc_lsxssp where ") + posLinesWhere() + QStringLiteral(" order by id"),
                               posLinesOf(sale));
+    // What the lines before a line hold of each batch of its goods, as the till weighs it at the scan.
+    std::map<int, std::map<QString, double>> held;
     while (q.next()) {
         Line l;
         l.id = q.value(0).toLongLong();
@@ -61,9 +63,12 @@ Doc Counter::saleOnScreen(const PosSale& sale, bool member)
         if (const auto f = m_scanned.find(l.id); f != m_scanned.end()) {
             l.factor = f->second;
             l.tillPick = true;
+            l.batch = m_model.pickBatch(l.goods, true, held[l.goods], l.factor).value_or(QString());
         } else {
             l.batch = q.value(4).toString();
         }
+        if (!l.batch.isEmpty())
+            held[l.goods][l.batch] += l.base();
         l.unit = q.value(3).toDouble() / l.qty;
         l.shipped = l.qty;  // handed over the counter
         d.lines.push_back(l);
