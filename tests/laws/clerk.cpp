@@ -561,12 +561,13 @@ double Model::batchLeft(int goods, int warehouse, const QString& ph) const
 bool Model::batchShort(int doc) const
 {
     const Doc& d = docs[doc];
-    if (!goodsOut(d.type))
+    // Pending it takes what goods out its lines hold; approved, taken back, what goods in brought.
+    if (goodsOut(d.type) == d.approved || d.type == DocType::Order)
         return false;
     std::map<std::pair<int, QString>, double> wanted;
     for (const Line& l : d.lines)
         if (const std::optional<QString> b = batchOf(d, l))
-            wanted[{l.goods, *b}] += l.base();
+            wanted[{l.goods, *b}] += d.approved ? physical(d, l) : l.base();
     for (const auto& [key, q] : wanted) {
         double left = batchLeft(key.first, 0, key.second);
         for (int i = 0; i < int(docs.size()); ++i)

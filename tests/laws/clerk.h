@@ -383,6 +383,7 @@ struct Model {
     double batchLeft(int goods, int warehouse, const QString& ph) const;
     // A document taking goods out whose lines take more of a batch than the approved documents left
     // in it (with the outbound step, less what approved sales have still to ship of it).
+    // Approved, one bringing goods in taken back: the same for what its lines brought into each batch.
     bool batchShort(int doc) const;
 
     double unit() const { return decimals == 0 ? 1.0 : 0.01; }

@@ -413,7 +413,8 @@ void Counter::unapprove(const Step& s)
         bool collected = false;
         for (const Collection& c : m_model.collections)
             collected = collected || (c.doc == di && c.exists && c.approved);
-        if (m_model.returnsOf(di, true) == 0 && !shipped && !d.cancelsRest && !collected && !m_model.fenced())
+        // Nor one whose goods its batches no longer hold.
+        if (m_model.returnsOf(di, true) == 0 && !shipped && !d.cancelsRest && !collected && !m_model.fenced() && !m_model.batchShort(di))
             noDeadEnd("取消审核 of " + d.number.toStdString(), true, o.message.isEmpty() ? QStringLiteral("(refused without a text)") : o.message);
         refusedWithAText("取消审核 of " + d.number.toStdString(), o.message);
         note("   refused: " + o.message.toStdString());

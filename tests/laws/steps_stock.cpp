@@ -133,7 +133,15 @@ void Counter::stock(const Step& s)
         }
         d.qty = std::min(d.qty, left);
         if (drain) {
-            d.qty = left - s.percent % 3;
+            // What approved sales have still to ship of the batch stays in it.
+            double rests = 0;
+            for (int i = 0; i < int(m_model.docs.size()); ++i)
+                for (int k = 0; k < int(m_model.docs[i].lines.size()); ++k) {
+                    const Line& l = m_model.docs[i].lines[k];
+                    if (l.goods == d.goods && m_model.batchOf(m_model.docs[i], l) == std::optional<QString>(d.batch))
+                        rests += m_model.openRest(i, k) * l.factor;
+                }
+            d.qty = left - rests - s.percent % 3;
             if (d.qty < 1) {
                 note("   no more than " + money(left) + " of it left");
                 return;
