@@ -86,8 +86,8 @@ enum class DrawerMode { TillOut, BackOffice, BackOfficeNamed, Held, ClockBehind,
 // The stock steps: a loss, an overflow, a transfer, a stocktake of one batch, a split of one goods
 // into another or a bundle of one into another saved (approved at once when the step says
 // so), or an earlier one of them approved while pending or taken back while approved.
-// Drain: a loss, approved, of all but a few boxes of the first goods' batch the till offers first,
-// so its next tickets fall to, or split across, the batch that expires next.
+// Drain: a loss, approved, of all but a unit or two of the first goods' batch the till offers
+// first, so its next tickets fall to, or split across, its other batch (the first-expiring one).
 enum class StockMode { Loss, Overflow, Transfer, Count, Split, Bundle, Toggle, Drain };
 // How the till's ticket is paid or put aside.
 enum class TenderMode { Change, Bank, Card, Split, HoldPay, HoldDelete };
