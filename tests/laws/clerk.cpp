@@ -190,6 +190,7 @@ void show(const Step& s, std::ostream& os)
         case StockMode::Bundle: os << ": bundle of g" << (s.line + 1) % 3 << "×" << s.percent % 5 + 1 << " into g" << s.line % 3; break;
         case StockMode::Count: os << ": stocktake of g" << s.line % 3 << " in warehouse " << s.target % 2 << ", counted " << s.percent % 5 - 2 << " off the book"; break;
         case StockMode::Toggle: os << ": stock document #" << s.target << " approved or taken back"; break;
+        case StockMode::Drain: os << ": 报损 of g0's batch the till offers first, all but " << s.percent % 3 << ", approved"; break;
         }
         os << (s.approveNow ? ", approved on saving" : "");
         break;
@@ -328,6 +329,7 @@ double StockDoc::moves(int g, int warehouse, bool approvedOrNot) const
     case StockMode::Transfer: return warehouse == from ? -own : own;
     case StockMode::Split: return warehouse == from ? theOther - own : 0;
     case StockMode::Bundle: return warehouse == from ? own - theOther : 0;
+    case StockMode::Drain: return warehouse == from ? -own : 0;
     case StockMode::Toggle: break;
     }
     return 0;
@@ -500,6 +502,110 @@ int Model::returnsOf(int source, bool pendingToo) const
         if (d.source == source && d.exists && (d.approved || pendingToo))
             ++n;
     return n;
+}
+
+}  // namespace laws
+
+namespace laws {
+
+std::optional<OpeningBatch> Model::pickedBatch(int goods, bool till) const
+{
+    std::optional<OpeningBatch> best;
+    for (const OpeningBatch& b : batches)
+        if (b.goods == goods && b.warehouse == 0 && !b.received && (!best || (till ? b.scrq < best->scrq : b.yxq < best->yxq)))
+            best = b;
+    return best;
+}
+
+std::optional<QString> Model::batchOf(const Doc& d, const Line& l) const
+{
+    const Doc* doc = &d;
+    const Line* line = &l;
+    for (int depth = 0; depth < 8; ++depth) {
+        if (!line->batch.isEmpty())
+            return line->batch;
+        if (line->source < 0)
+            break;
+        if (doc->source < 0 || doc->source >= int(docs.size()))
+            return std::nullopt;
+        const Doc& s = docs[doc->source];
+        if (line->source >= int(s.lines.size()) || s.lines[line->source].goods != line->goods)
+            return std::nullopt;
+        doc = &s;
+        line = &s.lines[line->source];
+    }
+    if (line->source < 0 && (doc->type == DocType::Ticket || doc->type == DocType::Sale || doc->type == DocType::Order))
+        if (const std::optional<OpeningBatch> b = pickedBatch(line->goods, line->tillPick))
+            return b->ph;
+    return std::nullopt;
+}
+
+double Model::batchLeft(int goods, int warehouse, const QString& ph) const
+{
+    double left = 0;
+    for (const OpeningBatch& b : batches)
+        if (b.goods == goods && b.warehouse == warehouse && b.ph == ph)
+            left += b.qty;
+    if (warehouse == 0)
+        for (const Doc& d : docs)
+            if (d.exists && d.approved && d.type != DocType::Order)
+                for (const Line& l : d.lines)
+                    if (l.goods == goods && batchOf(d, l) == std::optional<QString>(ph))
+                        left += (goodsOut(d.type) ? -1 : 1) * physical(d, l);
+    for (const StockDoc& s : stockDocs)
+        if (s.batch == ph)
+            left += s.moves(goods, warehouse);
+    return left;
+}
+
+bool Model::batchShort(int doc) const
+{
+    const Doc& d = docs[doc];
+    // Pending it takes what goods out its lines hold; approved, taken back, what goods in brought.
+    if (goodsOut(d.type) == d.approved || d.type == DocType::Order)
+        return false;
+    std::map<std::pair<int, QString>, double> wanted;
+    for (const Line& l : d.lines)
+        if (const std::optional<QString> b = batchOf(d, l))
+            wanted[{l.goods, *b}] += d.approved ? physical(d, l) : l.base();
+    for (const auto& [key, q] : wanted) {
+        double left = batchLeft(key.first, 0, key.second);
+        for (int i = 0; i < int(docs.size()); ++i)
+            if (i != doc)
+                for (int k = 0; k < int(docs[i].lines.size()); ++k)
+                    if (docs[i].lines[k].goods == key.first && batchOf(docs[i], docs[i].lines[k]) == std::optional<QString>(key.second))
+                        left -= openRest(i, k) * docs[i].lines[k].factor;
+        if (left < q - 1e-9)
+            return true;
+    }
+    return false;
+}
+
+std::optional<QString> Model::pickBatch(int goods, bool till, const std::map<QString, double>& held, double need) const
+{
+    const OpeningBatch* best = nullptr;
+    bool tied = false;
+    for (const OpeningBatch& b : batches) {
+        if (b.goods != goods || b.warehouse != 0)
+            continue;
+        const auto h = held.find(b.ph);
+        const double free = batchLeft(goods, 0, b.ph) - (till && h != held.end() ? h->second : 0);
+        // The till offers a batch holding what is scanned beyond what its sale holds of it; the back office any in stock.
+        if (till ? free < need - 1e-9 : free <= 1e-9)
+            continue;
+        const QString& key = till ? b.scrq : b.yxq;
+        const QString* bestKey = best ? (till ? &best->scrq : &best->yxq) : nullptr;
+        if (!best || key < *bestKey) {
+            best = &b;
+            tied = false;
+        } else if (key == *bestKey && (!till || (best->received && b.received))) {
+            // The till's rows of a production date come in the order they were made; the back office keeps no order among an expiry's.
+            tied = true;
+        }
+    }
+    if (!best || tied)
+        return std::nullopt;
+    return best->ph;
 }
 
 }  // namespace laws

@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 // The clerk's side of a drawn sequence: the steps as the clerk takes them, and what the clerk
@@ -85,7 +86,9 @@ enum class DrawerMode { TillOut, BackOffice, BackOfficeNamed, Held, ClockBehind,
 // The stock steps: a loss, an overflow, a transfer, a stocktake of one batch, a split of one goods
 // into another or a bundle of one into another saved (approved at once when the step says
 // so), or an earlier one of them approved while pending or taken back while approved.
-enum class StockMode { Loss, Overflow, Transfer, Count, Split, Bundle, Toggle };
+// Drain: a loss, approved, of all but a unit or two of the first goods' batch the till offers
+// first, so its next tickets fall to, or split across, its other batch (the first-expiring one).
+enum class StockMode { Loss, Overflow, Transfer, Count, Split, Bundle, Toggle, Drain };
 // How the till's ticket is paid or put aside.
 enum class TenderMode { Change, Bank, Card, Split, HoldPay, HoldDelete };
 // The member desk's steps on the sequence's card: stored value topped up or taken out, moved to the
@@ -191,6 +194,7 @@ struct StockDoc {
     // A split's result or a bundle's component, and its quantity.
     int other = -1;
     double otherQty = 0;
+    QString batch;  // the batch it names (the split's or bundle's other goods too)
     bool approved = false;
     // What it moves of a goods in a warehouse once approved (`approvedOrNot` as if it were).
     double moves(int goods, int warehouse, bool approvedOrNot = false) const;
@@ -217,6 +221,11 @@ struct Line {
     double netUnit = -1;
     double net() const { return netUnit >= 0 ? netUnit : unit; }
     double base() const { return qty * factor; }
+    // The batch number it moves as the clerk named or saw it (a receipt's typed batch, a line the till
+    // split to another batch as its batch column shows it); empty: a return line takes its source
+    // line's, a sale line the picking order's (`pickedBatch`), the till's where the till scanned it.
+    QString batch;
+    bool tillPick = false;
 };
 
 struct Doc {
@@ -280,6 +289,15 @@ struct Collection {
 // What the clerk writes down of an amount: the cent of its decimal value as the books keep it (six
 // places), a half cent going away from zero.
 double clerkCents(double amount);
+
+// A batch the sequence knows, in the order its rows come: the fixture's with what it lays down,
+// then those a receipt line named as the clerk typed them (nothing in them until approved).
+struct OpeningBatch {
+    int goods = 0, warehouse = 0;
+    QString ph, yxq, scrq;
+    double qty = 0;
+    bool received = false;
+};
 
 struct Model {
     int decimals = 2;
@@ -349,6 +367,27 @@ struct Model {
     // What the approved tickets took out of the sequence's card.
     double cardPaid() const;
 
+    std::vector<OpeningBatch> batches;
+    // The picking order, the stated decision of which batch a sale line takes: the back office's
+    // scan and quick add take the batch in stock that expires first (`order by t_yxq`, saleScanOf);
+    // the till offers the batches made first (`order by t_scrq, id`, findPosGoods) and the cashier
+    // takes the first row offered, splitting to the first-expiring others only when it runs short.
+    // Among the fixture's batches of a goods in the trade warehouse: the one each order puts first.
+    std::optional<OpeningBatch> pickedBatch(int goods, bool till) const;
+    // The same orders over what the approved documents left in each batch of the trade warehouse as
+    // a line is typed, the till's leaving out what its open sale holds of a batch (`held`) and
+    // offering only a batch with `need` more base units (one, a box's scan a box); none
+    // where two batches the receipts named tie, whose rows' order the model does not keep.
+    std::optional<QString> pickBatch(int goods, bool till, const std::map<QString, double>& held = {}, double need = 1) const;
+    // The batch a line moves: the one it names, its source line's for a return, else the fixture
+    // batch the picking order puts first; none where the model cannot tell.
+    std::optional<QString> batchOf(const Doc& d, const Line& l) const;
+    double batchLeft(int goods, int warehouse, const QString& ph) const;
+    // A document taking goods out whose lines take more of a batch than the approved documents left
+    // in it (with the outbound step, less what approved sales have still to ship of it).
+    // Approved, one bringing goods in taken back: the same for what its lines brought into each batch.
+    bool batchShort(int doc) const;
+
     double unit() const { return decimals == 0 ? 1.0 : 0.01; }
     // What the source's approved returns took of its line.
     double returned(int source, int line, bool pendingToo = false) const;
@@ -378,6 +417,10 @@ struct Books {
     double giftStock = 0, giftBatches = 0, giftTotal = 0;  // the gift goods' kc_sl, Σ jxc_tkc, g_kc
     std::array<double, 2> points{}, spend{}, visits{};  // per card: hy_jf, hy_zje, hy_cs
     std::array<double, 2> giftItems{};  // the gift items' stock (jxc_zpxx zp_sl)
+    // Per goods, warehouse and batch number Σ jxc_tkc t_sl; the lowest single batch row of them.
+    std::map<std::tuple<int, int, QString>, double> perBatch;
+    double lowestBatchRow = 0;
+    std::string lowestBatchName;
 };
 
 }  // namespace laws

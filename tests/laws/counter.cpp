@@ -34,6 +34,7 @@ Counter::Counter(const Sequence& seq, int serial, int tillMark) : m_seq(seq), m_
                     {g, kWarehouse, QLatin1String(ph), QLatin1String(yxq), sl});
             execSql(QStringLiteral("update jxc_kcsp set kc_sl=kc_sl+?, kc_zsl=kc_zsl+? where g_sn=? and ck_sn=?"), {sl, sl, g, kWarehouse});
             execSql(QStringLiteral("update jxc_goods set g_kc=g_kc+? where g_sn=?"), {sl, g});
+            m_model.batches.push_back({i, 0, QLatin1String(ph), QLatin1String(yxq), QStringLiteral("2025-01-01"), sl});
         };
         batch("A1", "2099-06", 300);
         if (i == 0)

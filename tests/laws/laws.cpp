@@ -619,6 +619,7 @@ Books readBooks(const Entities& e)
         r.ask(b.visits[c], QStringLiteral("select hy_cs from jxc_hyxx where hy_bh=? limit 1"), {e.cards[c]}, false);
     }
     r.run();
+    readBatches(e, b);
     b.cash = rows + carried;
     return b;
 }
@@ -632,6 +633,7 @@ void checkLaws(const Model& m, const Entities& e, const Books& opening, const Bo
     partnerBalances(m, e, opening, now);
     stockFollowsGoods(m, e, opening, now);
     stockPerWarehouse(m, e, opening, now);
+    stockPerBatchByTheClerk(m, e, opening, now);
     goodsTotalIsItsWarehouses(e, now);
     storedValuePerCard(m, e, opening, now);
     transfersListedPerCard(m, e);

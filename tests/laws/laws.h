@@ -42,6 +42,9 @@ QString supplierKeyOf(const QString& supplier);
 QStringList partnerKeys(const Entities& e);
 
 Books readBooks(const Entities& e);
+// Each batch's stock of the sequence's goods into `b` (perBatch, the lowest row).
+void readBatches(const Entities& e, Books& b);
+void stockPerBatchByTheClerk(const Model& m, const Entities& e, const Books& opening, const Books& now);
 
 // Every law over the whole model, after a step: on the books as they stand, or as `now` read them.
 void checkLaws(const Model& m, const Entities& e, const Books& opening);

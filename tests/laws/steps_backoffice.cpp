@@ -351,7 +351,9 @@ void Counter::approve(const Step& s)
     // A ticket the member's card paid is refused again while the card holds less than that part
     // (the card spent meanwhile): the project's stated refusal, with its text.
     const bool cardShort = d.storedPaid > cardBefore + 0.005;
-    if ((raisedOnPurpose(d) || cardShort) && !refusal.isEmpty())
+    // So is one whose lines take more of a batch than it holds.
+    const bool batchShort = m_model.batchShort(di);
+    if ((raisedOnPurpose(d) || cardShort || batchShort) && !refusal.isEmpty())
         refusedWithAText(what, refusal);
     else
         noDeadEnd(what, allowed, refusal);
@@ -438,7 +440,8 @@ void Counter::unapprove(const Step& s)
         bool collected = false;
         for (const Collection& c : m_model.collections)
             collected = collected || (c.doc == di && c.exists && c.approved);
-        if (m_model.returnsOf(di, true) == 0 && !shipped && !d.cancelsRest && !collected && !m_model.fenced())
+        // Nor one whose goods its batches no longer hold.
+        if (m_model.returnsOf(di, true) == 0 && !shipped && !d.cancelsRest && !collected && !m_model.fenced() && !m_model.batchShort(di))
             noDeadEnd("取消审核 of " + d.number.toStdString(), true, o.message.isEmpty() ? QStringLiteral("(refused without a text)") : o.message);
         refusedWithAText("取消审核 of " + d.number.toStdString(), o.message);
         note("   refused: " + o.message.toStdString());
@@ -664,6 +667,7 @@ void Counter::lineEdit(const Step& s)
         // share leaves the model's cut as it enters the line. The share is what the line came down
         // by, not by what its price did: a price rounded to the cent (22.20 for two boxes stored at
         // 12.33 × 90%) would put a fraction of a cent of the other lines' share on it.
+        const double cutBefore = d.cut;
         const double spreadShare = l.unit * l.qty - stated;
         if (m_model.spread && spreadShare > 1e-9)
             d.cut = std::max(0.0, d.cut - spreadShare);
@@ -697,6 +701,20 @@ void Counter::lineEdit(const Step& s)
                 refusal = QStringLiteral("(no)");
         } catch (const DbError& e) {
             refusal = e.message();
+        }
+        // The editor weighs the line's batch against what the document's lines take of it: the
+        // clerk cannot confirm a line its batch no longer holds.
+        if (const std::optional<QString> b = m_model.batchOf(d, l); b && !refusal.isEmpty()) {
+            double wanted = v.sl * (s.edit == Edit::Unit ? kBoxFactor : l.factor);
+            for (const Line& o : d.lines)
+                if (&o != &l && o.goods == l.goods && m_model.batchOf(d, o) == b)
+                    wanted += o.base();
+            if (m_model.batchLeft(l.goods, 0, *b) < wanted - 1e-9) {
+                refusedWithAText("changing " + what, refusal);
+                note("   refused: " + refusal.toStdString());
+                d.cut = cutBefore;
+                return;
+            }
         }
         noDeadEnd("changing " + what, true, refusal);
         l.qty = v.sl;

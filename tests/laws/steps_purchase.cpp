@@ -63,6 +63,8 @@ void Counter::receipt(const Step& s)
         l.qty = p.qty;
         l.factor = factorOf(p);
         l.unit = v.calc.p;
+        l.batch = v.ph;
+        m_model.batches.push_back({l.goods, 0, v.ph, v.yxq, v.scrq, 0, true});
         d.lines.push_back(l);
     }
     CgjhHeader h;
@@ -116,6 +118,8 @@ void Counter::plan(const Step& s)
         Line l;
         l.id = id;
         l.goods = goodsIndex(gSn);
+        l.batch = v.ph;
+        m_model.batches.push_back({l.goods, 0, v.ph, v.yxq, v.scrq, 0, true});
         const Pick& p = picks.at(l.goods);
         l.qty = p.qty;
         l.unit = p.cents > 0 ? p.cents / 100.0 : 7;
@@ -256,6 +260,7 @@ void Counter::notice(const Step& s)
         l.goods = goodsIndex(row.gSn);
         l.qty = row.qty;
         l.unit = l.soldUnit = priceOf(picks.at(l.goods));
+        l.batch = QStringLiteral("A1");  // as the notice's lines named it
         d.lines.push_back(l);
     }
     note("   notice " + notice.toStdString() + " imported into " + d.number.toStdString() + ": lines " + money(d.linesTotal()));
@@ -397,6 +402,8 @@ void Counter::purchaseOrder(const Step& s)
             l.qty = v.calc.q;
             l.factor = ol->factor;
             l.unit = v.calc.p;
+            l.batch = v.ph;
+            m_model.batches.push_back({l.goods, 0, v.ph, v.yxq, v.scrq, 0, true});
             d.lines.push_back(l);
             m_model.cameFrom[r.id] = r.from;
         }

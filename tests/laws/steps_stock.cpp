@@ -16,7 +16,8 @@ const char* const kBatch = "A1";
 const StockPostingKind& postingOf(StockMode m)
 {
     switch (m) {
-    case StockMode::Loss: return lossPosting();
+    case StockMode::Loss:
+    case StockMode::Drain: return lossPosting();
     case StockMode::Overflow: return overflowPosting();
     case StockMode::Split: return cfPosting();
     case StockMode::Bundle: return kbPosting();
@@ -88,7 +89,9 @@ void Counter::stock(const Step& s)
 
     StockDoc d;
     d.mode = s.stock;
-    d.goods = s.line % 3;
+    d.batch = QLatin1String(kBatch);
+    const bool drain = s.stock == StockMode::Drain;
+    d.goods = drain ? 0 : s.line % 3;
     d.qty = s.percent % 5 + 1;
     d.from = s.stock == StockMode::Transfer || s.stock == StockMode::Count ? s.target % 2 : 0;
     const QString& gSn = m_e.goods[d.goods];
@@ -129,8 +132,23 @@ void Counter::stock(const Step& s)
             return;
         }
         d.qty = std::min(d.qty, left);
+        if (drain) {
+            // What approved sales have still to ship of the batch stays in it.
+            double rests = 0;
+            for (int i = 0; i < int(m_model.docs.size()); ++i)
+                for (int k = 0; k < int(m_model.docs[i].lines.size()); ++k) {
+                    const Line& l = m_model.docs[i].lines[k];
+                    if (l.goods == d.goods && m_model.batchOf(m_model.docs[i], l) == std::optional<QString>(d.batch))
+                        rests += m_model.openRest(i, k) * l.factor;
+                }
+            d.qty = left - rests - s.percent % 3;
+            if (d.qty < 1) {
+                note("   no more than " + money(left) + " of it left");
+                return;
+            }
+        }
     }
-    csShdj = s.approveNow ? QStringLiteral("1") : QStringLiteral("0");
+    csShdj = s.approveNow || drain ? QStringLiteral("1") : QStringLiteral("0");
     if (s.stock == StockMode::Transfer) {
         const QString shown = docOpeningNumber(transferKind());
         TransferLine l;
@@ -148,7 +166,7 @@ void Counter::stock(const Step& s)
         const TransferHeader h{ck, {}, warehouseCode(to), {}, m_today, kHandler, QStringLiteral("默认员工"), {}};
         d.number = saveTransfer(n, docEntryFigures(transferKind(), n), h);
     } else {
-        const DocKind& k = bsbyKind(s.stock == StockMode::Loss);
+        const DocKind& k = bsbyKind(s.stock == StockMode::Loss || drain);
         const QString shown = docOpeningNumber(k);
         addBsbyBasketRow({gSn, d.qty, {}, QLatin1String(kBatch), {}, QStringLiteral("2025-01-01"), QStringLiteral("2099-06")});
         const QString n = confirmBsbyBasket(k, shown, m_today, false);
@@ -158,7 +176,7 @@ void Counter::stock(const Step& s)
         d.number = saveBsby(k, n, docEntryFigures(k, n), h);
     }
     csShdj = QStringLiteral("0");
-    d.approved = s.approveNow;
+    d.approved = s.approveNow || drain;
     note("   " + d.number.toStdString() + ": " + money(d.qty) + " of goods " + std::to_string(d.goods) + (d.approved ? ", approved" : ""));
     m_model.stockDocs.push_back(d);
 }

@@ -50,15 +50,25 @@ Doc Counter::saleOnScreen(const PosSale& sale, bool member)
     d.tillWritten = d.tillKnows = true;
     // What the screen shows of a line: its quantity in the unit scanned (a line the till split to
     // another batch is in base units).
-    QSqlQuery& q = openSelect(QStringLiteral("select id,g_sn,ls_sl,ls_zje from jxc_lsxssp where ") + posLinesWhere() + QStringLiteral(" order by id"),
+    QSqlQuery& q = openSelect(QStringLiteral("select id,g_sn,ls_sl,ls_zje,t_ph from jxc_lsxssp where ") + posLinesWhere() + QStringLiteral(" order by id"),
                               posLinesOf(sale));
+    // What the lines before a line hold of each batch of its goods, as the till weighs it at the scan.
+    std::map<int, std::map<QString, double>> held;
     while (q.next()) {
         Line l;
         l.id = q.value(0).toLongLong();
         l.goods = goodsIndex(q.value(1).toString());
         l.qty = q.value(2).toDouble();
-        if (const auto f = m_scanned.find(l.id); f != m_scanned.end())
+        // A scanned line takes the batch the till offers first; a split's the batch its column shows.
+        if (const auto f = m_scanned.find(l.id); f != m_scanned.end()) {
             l.factor = f->second;
+            l.tillPick = true;
+            l.batch = m_model.pickBatch(l.goods, true, held[l.goods], l.factor).value_or(QString());
+        } else {
+            l.batch = q.value(4).toString();
+        }
+        if (!l.batch.isEmpty())
+            held[l.goods][l.batch] += l.base();
         l.unit = q.value(3).toDouble() / l.qty;
         l.shipped = l.qty;  // handed over the counter
         d.lines.push_back(l);

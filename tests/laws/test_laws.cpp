@@ -133,7 +133,7 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
             break;
         case StepKind::Stock:
             s.stock = *rc::gen::element(StockMode::Loss, StockMode::Overflow, StockMode::Transfer, StockMode::Transfer, StockMode::Count, StockMode::Split, StockMode::Bundle, StockMode::Toggle,
-                                        StockMode::Toggle);
+                                        StockMode::Toggle, StockMode::Drain, StockMode::Drain, StockMode::Drain);
             s.percent = *rc::gen::inRange(0, 100);
             s.approveNow = *rc::gen::inRange(0, 2) == 1;
             break;
