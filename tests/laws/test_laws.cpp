@@ -404,6 +404,7 @@ void runSequences(ClerkSequences& fixture, int tillMark)
         if (verbose)
             std::cout << "[laws] seed " << seed << std::endl;
         int steps = 0;
+        bool told = false;
         const auto property = [&](const Sequence& seq) {
             std::string failure;
             try {
@@ -422,8 +423,14 @@ void runSequences(ClerkSequences& fixture, int tillMark)
             } catch (const std::exception& e) {
                 failure = std::string("the fixture: ") + e.what();
             }
-            if (!failure.empty())
+            if (!failure.empty()) {
+                // The report shows the last run of the failing case; one that passes on its re-run
+                // (a fault of timing) would leave no word of what broke without this first one.
+                if (!told)
+                    std::cout << "[laws] seed " << seed << " first broke " << failure.substr(0, failure.find('\n')) << std::endl;
+                told = true;
                 RC_FAIL(failure);
+            }
         };
         rc::detail::TestMetadata meta;
         meta.id = "laws";
