@@ -619,7 +619,17 @@ void Counter::lineEdit(const Step& s)
         // A tax rate that raises a return's line above what its receipt booked may take its refund
         // past what the receipt has left: the program says so.
         const bool raising = tax && v.calc.pt * v.calc.d > l.soldUnit + 1e-9;
-        if ((raising || raisedOnPurpose(d)) && !refusal.isEmpty()) {
+        // A return to the supplier takes its boxes out of the line's batch: the editor refuses a
+        // line its batch no longer holds.
+        bool batchShort = false;
+        if (const std::optional<QString> b = m_model.batchOf(d, l); b && d.type == DocType::PurchaseReturn) {
+            double wanted = v.calc.q * (s.edit == Edit::Unit ? kBoxFactor : l.factor);
+            for (const Line& o : d.lines)
+                if (&o != &l && o.goods == l.goods && m_model.batchOf(d, o) == b)
+                    wanted += o.base();
+            batchShort = m_model.batchLeft(l.goods, 0, *b) < wanted - 1e-9;
+        }
+        if ((raising || raisedOnPurpose(d) || batchShort) && !refusal.isEmpty()) {
             refusedWithAText("changing " + what, refusal);
             note("   refused: " + refusal.toStdString());
             return;

@@ -1031,6 +1031,24 @@ std::vector<Shrunk> shrunkSequences()
          {0, false, {stockStepOf(StockMode::Loss, 1, 3, true), stockCostStep()}}},
         {"a sale dated last year took its box off the stock, and 库存成本 of this month still held it",
          {2, false, {ticketOf({{0, 1}}, false, false), yearEndOf({{0, 1, 500}}, Pay::Account), stockCostStep()}}},
+        {"a return to the supplier of three boxes pending, its batch lost to the last box, then asked a box less: the model took "
+         "the refusal for a dead end, the batch holding none of the two",
+         {2, false, {[] {
+              Step s;
+              s.kind = StepKind::Notice;
+              s.picks = {{0, 3, 500, 90}};
+              s.toSupplier = true;
+              s.second = true;
+              return s;
+          }(),
+                     [] {
+                         Step s;
+                         s.kind = StepKind::Stock;
+                         s.stock = StockMode::Drain;
+                         s.percent = 0;
+                         return s;
+                     }(),
+                     lineEditOf(Edit::QtyDown, 0)}}},
     };
 }
 
