@@ -10,6 +10,7 @@
 #include "core/db/figures.h"
 #include "core/doc/dockinds.h"
 #include "core/doc/tilllines.h"
+#include "core/ledger/tkc.h"
 #include "core/doc/wholedocs.h"
 #include "core/ui/password.h"
 #include "core/rights.h"
@@ -35,6 +36,27 @@ QString heldOfBatch()
 {
     return QStringLiteral("coalesce((select sum(l.ls_zsl) from jxc_lsxssp l where ") + posLinesWhere(QStringLiteral("l."))
            + QStringLiteral(" and l.g_sn=t.g_sn and ") + kSameBatch + QStringLiteral("),0)");
+}
+
+// Base units of the batch t that approved sales still owe their outbound documents: the payment
+// sets them aside (销售与出库分开), so the till offers and splits onto only what it may sell.
+QString owedOfBatch()
+{
+    if (!isTrue(csSpck))
+        return QStringLiteral("0");
+    QString same = kSameBatch;
+    same.replace(QStringLiteral("l.t_"), QStringLiteral("s.t_"));
+    return QStringLiteral("coalesce((select sum(") + spckOpenRest(QStringLiteral("s"))
+           + QStringLiteral("*case when coalesce(s.g_zhxs,0)=0 then 1.0 else s.g_zhxs*1.0 end) from jxc_lsxssp s where ")
+           + spckIsOpen(QStringLiteral("s")) + QStringLiteral(" and s.g_sn=t.g_sn and ") + same
+           + QStringLiteral(" and exists (select 1 from jxc_lsxsd h where h.gl_djh=s.gl_djh and h.ls_status=1 and h.ck_sn=t.ck_sn)),0)");
+}
+
+// What the batch t must hold beyond what is scanned: this sale's own lines of it and what approved
+// sales owe of it.
+QString takenOfBatch()
+{
+    return heldOfBatch() + QLatin1Char('+') + owedOfBatch();
 }
 
 std::vector<PosGoods> readGoods(const QString& sql, const QVariantList& params)
@@ -236,7 +258,7 @@ std::vector<PosGoods> findPosGoods(const PosSale& sale, const QString& key)
         return firstWithTies(readGoods(
             QStringLiteral("select ") + kGoodsColumns.arg(QStringLiteral("g.dw_name"), QStringLiteral("g.g_sptm")) + goodsSql
                 + QStringLiteral("where") + sellable + QStringLiteral("and (g.g_sptm=? or g.g_sn=?) and t.t_sl>=")
-                + heldOfBatch() + QStringLiteral("+1 order by t.t_scrq, t.id"),
+                + takenOfBatch() + QStringLiteral("+1 order by t.t_scrq, t.id"),
             {sale.ckSn, key, key, sale.djh, adminName, sale.mark}));
     }
 
@@ -246,14 +268,14 @@ std::vector<PosGoods> findPosGoods(const PosSale& sale, const QString& key)
         rows = firstWithTies(readGoods(
             QStringLiteral("select ") + kGoodsColumns.arg(QStringLiteral("d.dw_name"), QStringLiteral("d.g_sptm")) + goodsSql
                 + QStringLiteral("join jxc_goodsdw d on d.g_sn=g.g_sn where") + sellable
-                + QStringLiteral("and d.g_sptm=? and t.t_sl>=") + heldOfBatch()
+                + QStringLiteral("and d.g_sptm=? and t.t_sl>=") + takenOfBatch()
                 + QStringLiteral("+coalesce(d.g_zhxs,1) order by t.t_scrq, t.id"),
             {sale.ckSn, key, sale.djh, adminName, sale.mark}));
         if (rows.empty())
             rows = firstWithTies(readGoods(
                 QStringLiteral("select ") + kGoodsColumns.arg(QStringLiteral("g.dw_name"), QStringLiteral("m.g_sptm")) + goodsSql
                     + QStringLiteral("join jxc_goodstm m on m.g_sn=g.g_sn where") + sellable
-                    + QStringLiteral("and m.g_sptm=? and t.t_sl>=") + heldOfBatch() + QStringLiteral("+1 order by t.t_scrq, t.id"),
+                    + QStringLiteral("and m.g_sptm=? and t.t_sl>=") + takenOfBatch() + QStringLiteral("+1 order by t.t_scrq, t.id"),
                 {sale.ckSn, key, sale.djh, adminName, sale.mark}));
     }
     if (rows.empty()) {
@@ -343,8 +365,9 @@ QString changePosLine(const PosSale& sale, int lineId, double p, double d, doubl
         int batchId = 0;
         double s = 0;
         {
-            QSqlQuery& bq = openSelect(QStringLiteral("select id,t_sl from jxc_tkc where ck_sn=? and g_sn=? and t_sl>0") + lineBatch
-                                           + QStringLiteral(" order by id limit 1"),
+            QSqlQuery& bq = openSelect(QStringLiteral("select t.id,t.t_sl-") + owedOfBatch()
+                                           + QStringLiteral(" from jxc_tkc t where t.ck_sn=? and t.g_sn=? and t.t_sl>0") + lineBatch
+                                           + QStringLiteral(" order by t.id limit 1"),
                                        QVariantList{sale.ckSn, line.gSn} + key);
             if (bq.next()) {
                 batchId = bq.value(0).toInt();
@@ -392,7 +415,8 @@ QString changePosLine(const PosSale& sale, int lineId, double p, double d, doubl
             QSqlQuery& tq = openSelect(
                 QStringLiteral("select t.t_sl-coalesce((select sum(l.ls_zsl) from jxc_lsxssp l where ") + posLinesWhere(QStringLiteral("l."))
                     + QStringLiteral(" and l.g_sn=t.g_sn and l.id<>? and ") + kSameBatch
-                    + QStringLiteral("),0),t.t_yxq,t.t_ph,t.t_scrq,t.t_mjph from jxc_tkc t where t.ck_sn=? and t.g_sn=? and t.id<>? "
+                    + QStringLiteral("),0)-") + owedOfBatch()
+                    + QStringLiteral(",t.t_yxq,t.t_ph,t.t_scrq,t.t_mjph from jxc_tkc t where t.ck_sn=? and t.g_sn=? and t.id<>? "
                                      "and t.t_sl>0 order by t.t_yxq, t.id"),
                 {sale.djh, adminName, sale.mark, lineId, sale.ckSn, line.gSn, batchId});
             while (tq.next())

@@ -589,7 +589,13 @@ std::optional<QString> Model::pickBatch(int goods, bool till, const std::map<QSt
         if (b.goods != goods || b.warehouse != 0)
             continue;
         const auto h = held.find(b.ph);
-        const double free = batchLeft(goods, 0, b.ph) - (till && h != held.end() ? h->second : 0);
+        double free = batchLeft(goods, 0, b.ph) - (till && h != held.end() ? h->second : 0);
+        // The till sets aside what approved sales still owe their 出库 of the batch, as their payment does.
+        if (till)
+            for (int i = 0; i < int(docs.size()); ++i)
+                for (int k = 0; k < int(docs[i].lines.size()); ++k)
+                    if (docs[i].lines[k].goods == goods && batchOf(docs[i], docs[i].lines[k]) == std::optional<QString>(b.ph))
+                        free -= openRest(i, k) * docs[i].lines[k].factor;
         // The till offers a batch holding what is scanned beyond what its sale holds of it; the back office any in stock.
         if (till ? free < need - 1e-9 : free <= 1e-9)
             continue;

@@ -1049,6 +1049,38 @@ std::vector<Shrunk> shrunkSequences()
                          return s;
                      }(),
                      lineEditOf(Edit::QtyDown, 0)}}},
+        {"a member's ticket taken back, changed and approved again with its goods left for 出库, the batch the till offers first "
+         "lost to all but what that sale owes, then a ticket of three boxes: the till offered that batch and its payment was "
+         "refused for it",
+         {0, false, {[] {
+              Step s;
+              s.kind = StepKind::Earlier;
+              s.picks = {{0, 1, 500, 90}};
+              s.percent = 30;
+              return s;
+          }(),
+                     [] {
+                         Step s;
+                         s.kind = StepKind::Chain;
+                         s.chain = ChainMode::TicketRedone;
+                         s.picks = {{2, 1}, {0, 2}, {0, 2}};
+                         s.member = true;
+                         s.edit = Edit::Price;
+                         s.edits = 2;
+                         s.dropLine = true;
+                         s.percent = 30;
+                         s.by = Approval::All;
+                         return s;
+                     }(),
+                     [] {
+                         Step s;
+                         s.kind = StepKind::Stock;
+                         s.stock = StockMode::Drain;
+                         s.percent = 0;
+                         return s;
+                     }(),
+                     ticketOf({{0, 3}}, false, true)},
+          true}},
     };
 }
 
