@@ -1041,13 +1041,7 @@ std::vector<Shrunk> shrunkSequences()
               s.second = true;
               return s;
           }(),
-                     [] {
-                         Step s;
-                         s.kind = StepKind::Stock;
-                         s.stock = StockMode::Drain;
-                         s.percent = 0;
-                         return s;
-                     }(),
+                     stockStepOf(StockMode::Drain, 0, 1, false),
                      lineEditOf(Edit::QtyDown, 0)}}},
         {"a member's ticket taken back, changed and approved again with its goods left for 出库, the batch the till offers first "
          "lost to all but what that sale owes, then a ticket of three boxes: the till offered that batch and its payment was "
@@ -1072,13 +1066,7 @@ std::vector<Shrunk> shrunkSequences()
                          s.by = Approval::All;
                          return s;
                      }(),
-                     [] {
-                         Step s;
-                         s.kind = StepKind::Stock;
-                         s.stock = StockMode::Drain;
-                         s.percent = 0;
-                         return s;
-                     }(),
+                     stockStepOf(StockMode::Drain, 0, 1, false),
                      ticketOf({{0, 3}}, false, true)},
           true}},
     };
