@@ -72,7 +72,7 @@ drawn() {
 # The law a failing log names first: a drawn sequence's "broke", else a shrunk row's or a test's failure.
 law_of() {
   local law
-  law=$(grep -h -m1 '^\[laws\] seed .* broke ' "$@" 2>/dev/null | head -n1 | sed -E 's/^\[laws\] seed [0-9]+ broke //; s/:.*//')
+  law=$(grep -h -m1 '^\[laws\] seed .* broke ' "$@" 2>/dev/null | head -n1 | sed -E 's/^\[laws\] seed [0-9]+ (first )?broke //; s/:.*//')
   [ -n "$law" ] || law=$(grep -h -A1 -m1 ': Failure$' "$@" 2>/dev/null | sed -n 2p | cut -c1-60)
   [ -n "$law" ] || law=$(grep -h -m1 -E '^\[  FAILED  \]' "$@" 2>/dev/null | sed -E 's/^\[  FAILED  \] //; s/ \(.*//')
   echo "${law:-failed}"
@@ -80,7 +80,7 @@ law_of() {
 # Where a law broke in a shrunk row of the test pass, that law.
 ci_law() {
   local law
-  law=$(grep -h -m1 '^\[laws\] seed .* broke ' "$1" | sed -E 's/^\[laws\] seed [0-9]+ broke //; s/:.*//')
+  law=$(grep -h -m1 '^\[laws\] seed .* broke ' "$1" | sed -E 's/^\[laws\] seed [0-9]+ (first )?broke //; s/:.*//')
   [ -n "$law" ] || law=$(grep -h -m1 -oE '^(cashJournal|partnerBalances|stockFollowsGoods|return[A-Za-z]+|allBackGivesWhatItTook|loweringStaysTakenOff|nothingForNothing|memberCard|statisticsNet|noDeadEnd|approvalPaysWhatTheClerkSet|dialogShowsWhatWasPaid|lineDeletionRemovesThatLine|drawerHoldsItsEntries|reversalRestores|[a-z][A-Za-z]+):' "$1" | head -n1 | tr -d :)
   [ -n "$law" ] || law=$(law_of "$1")
   echo "$law"
@@ -89,7 +89,7 @@ ci_law() {
 first_failure() {
   local f s best=""
   for f in "$@"; do
-    s=$(grep -h -m1 '^\[laws\] seed .* broke ' "$f" | sed -E 's/^\[laws\] seed ([0-9]+) broke .*/\1/')
+    s=$(grep -h -m1 '^\[laws\] seed .* broke ' "$f" | sed -E 's/^\[laws\] seed ([0-9]+) (first )?broke .*/\1/')
     [ -n "$s" ] || continue
     if [ -z "$best" ] || [ "$s" -lt "$best" ]; then best=$s; fi
   done
