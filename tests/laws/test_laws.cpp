@@ -740,6 +740,11 @@ std::vector<Shrunk> shrunkSequences()
          {0, true,
           {ticketOf({{0, 1}, {1, 2}}, false, true), wholeReturnOf(true, true, 30, 1), tillReturnOf(TillMode::OneBox),
            tillReturnOf(TillMode::Rest)}}},
+        {"part returns of a whole-yuan ticket of four boxes of 8.80 cut to 35, box by box: each floored on its own, 8 + 8 where the "
+         "two boxes took 17.50 and the running total gives back 17",
+         {0, false,
+          {ticketOf({{1, 4}}, false, true), tillReturnOf(TillMode::OneBox, 0), tillReturnOf(TillMode::OneBox, 0),
+           tillReturnOf(TillMode::OneBox, 0)}}},
         {"part returns of a whole-yuan ticket each rounded on their own lines: 12 + 8 + 9 for a ticket of 30.10 that took 30",
          {0, false,
           {ticketOf({{0, 1}, {1, 2}}, false, true), tillReturnOf(TillMode::OneBox, 0), tillReturnOf(TillMode::OneBox, 1),
