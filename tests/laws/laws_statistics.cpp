@@ -119,7 +119,8 @@ double bookMoved(const Model& m, int g, bool lastYearToo)
     return v;
 }
 
-// Whether an approved document or a stock document of today moved a goods at all.
+// Whether an approved document or a stock document of today moved a goods at all, or wrote it a
+// ledger row: an approved stocktake does so for every goods it counted, found off or not.
 bool movedToday(const Model& m, int g)
 {
     for (const Doc& d : m.docs)
@@ -127,10 +128,13 @@ bool movedToday(const Model& m, int g)
             for (const Line& l : d.lines)
                 if (l.goods == g && std::abs(l.qty) > 1e-9)
                     return true;
-    for (const StockDoc& d : m.stockDocs)
+    for (const StockDoc& d : m.stockDocs) {
+        if (d.mode == StockMode::Count && d.approved && d.goods == g)
+            return true;
         for (int w = 0; w < kWarehouses; ++w)
             if (std::abs(d.moves(g, w)) > 1e-9)
                 return true;
+    }
     return false;
 }
 

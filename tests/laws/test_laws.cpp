@@ -1069,6 +1069,14 @@ std::vector<Shrunk> shrunkSequences()
                      stockStepOf(StockMode::Drain, 0, 1, false),
                      ticketOf({{0, 3}}, false, true)},
           true}},
+        {"with 出库: last year's sale shipped and settled, then a stocktake of its goods counted at the book: the stocktake's "
+         "ledger row lists the goods in 进销存统计 at what last year left, which the laws took for no row",
+         {0, false, {[] {
+              Step s = yearEndOf({{0, 1, 500, 50}, {1, 1, 500, 85}}, Pay::Whole);
+              return s;
+          }(),
+                     stockStepOf(StockMode::Count, 0, 3, true)},
+          true}},
     };
 }
 
