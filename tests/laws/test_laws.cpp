@@ -1071,12 +1071,7 @@ std::vector<Shrunk> shrunkSequences()
           true}},
         {"with 出库: last year's sale shipped and settled, then a stocktake of its goods counted at the book: the stocktake's "
          "ledger row lists the goods in 进销存统计 at what last year left, which the laws took for no row",
-         {0, false, {[] {
-              Step s = yearEndOf({{0, 1, 500, 50}, {1, 1, 500, 85}}, Pay::Whole);
-              return s;
-          }(),
-                     stockStepOf(StockMode::Count, 0, 3, true)},
-          true}},
+         {0, false, {yearEndOf({{0, 1, 500, 50}, {1, 1, 500, 85}}, Pay::Whole), stockStepOf(StockMode::Count, 0, 3, true)}, true}},
         {"under 平摊法 a ticket cut to 192 taken back, a box more and a box added, approved at 100% of its lines at their prices "
          "按实付款结算: the cut paid back went evenly over every line, which the laws held to the lines it came off",
          {2, true, {[] {
