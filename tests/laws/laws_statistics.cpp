@@ -85,7 +85,10 @@ Expected expectedSales(const Model& m, int goods)
         if (!saleSide(d.type) || !d.exists || !d.approved || d.lastYear)
             continue;
         const double sign = saleOut(d.type) ? 1 : -1;
-        const double slack = std::abs(d.linesTotal() - d.due) + (d.type == DocType::Ticket || d.type == DocType::TillReturn ? m.unit() : 0.01);
+        // Under 平摊法 the till's cut stays on the lines it spread over; an approval paying it back
+        // spreads it evenly over every line, so it may move between goods.
+        const double slack = std::abs(d.linesTotal() - d.due) + (m.spread ? d.cut : 0)
+                             + (d.type == DocType::Ticket || d.type == DocType::TillReturn ? m.unit() : 0.01);
         std::vector<bool> touches(goods, false);
         for (const Line& l : d.lines) {
             if (l.goods < 0 || l.goods >= goods)
@@ -119,7 +122,8 @@ double bookMoved(const Model& m, int g, bool lastYearToo)
     return v;
 }
 
-// Whether an approved document or a stock document of today moved a goods at all.
+// Whether an approved document or a stock document of today moved a goods at all, or wrote it a
+// ledger row: an approved stocktake does so for every goods it counted, found off or not.
 bool movedToday(const Model& m, int g)
 {
     for (const Doc& d : m.docs)
@@ -127,10 +131,13 @@ bool movedToday(const Model& m, int g)
             for (const Line& l : d.lines)
                 if (l.goods == g && std::abs(l.qty) > 1e-9)
                     return true;
-    for (const StockDoc& d : m.stockDocs)
+    for (const StockDoc& d : m.stockDocs) {
+        if (d.mode == StockMode::Count && d.approved && d.goods == g)
+            return true;
         for (int w = 0; w < kWarehouses; ++w)
             if (std::abs(d.moves(g, w)) > 1e-9)
                 return true;
+    }
     return false;
 }
 
@@ -160,7 +167,8 @@ void movementMoneyByTheClerk(const Model& m, int g, const std::string& what, dou
         // source's prices) stand off the books by that share, at most the source's whole one.
         const bool sourced = d.source >= 0 && d.source < int(m.docs.size());
         const double sourceShare = sourced ? std::abs(m.docs[d.source].linesTotal() - m.docs[d.source].due) : 0;
-        (isIn ? slackIn : slackOut) += std::abs(d.linesTotal() - d.due) + sourceShare + unit;
+        // The till's cut left on a spread ticket's lines may move between goods as its sale's does.
+        (isIn ? slackIn : slackOut) += std::abs(d.linesTotal() - d.due) + (m.spread ? d.cut : 0) + sourceShare + unit;
     }
     bool stockDocs = false;
     for (const StockDoc& d : m.stockDocs)

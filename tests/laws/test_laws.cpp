@@ -1074,6 +1074,27 @@ std::vector<Shrunk> shrunkSequences()
                      stockStepOf(StockMode::Drain, 0, 1, false),
                      ticketOf({{0, 3}}, false, true)},
           true}},
+        {"with 出库: last year's sale shipped and settled, then a stocktake of its goods counted at the book: the stocktake's "
+         "ledger row lists the goods in 进销存统计 at what last year left, which the laws took for no row",
+         {0, false, {yearEndOf({{0, 1, 500, 50}, {1, 1, 500, 85}}, Pay::Whole), stockStepOf(StockMode::Count, 0, 3, true)}, true}},
+        {"under 平摊法 a ticket cut to 192 taken back, a box more and a box added, approved at 100% of its lines at their prices "
+         "按实付款结算: the cut paid back went evenly over every line, which the laws held to the lines it came off",
+         {2, true, {[] {
+              Step s;
+              s.kind = StepKind::Chain;
+              s.chain = ChainMode::TicketRedone;
+              s.picks = {{0, 7}, {0, 7}, {1, 2}};
+              s.cut = true;
+              s.edits = 1;
+              s.line = 0;
+              s.edit = Edit::QtyUp;
+              s.percent = 30;
+              s.dropLine = true;
+              s.by = Approval::Typed;
+              s.priceTo = 100;
+              s.settle = 0;
+              return s;
+          }()}}},
     };
 }
 
