@@ -494,7 +494,18 @@ void Counter::lineEdit(const Step& s)
         } catch (const DbError& e) {
             refusal = e.message();
         }
-        noDeadEnd("deleting " + what, true, refusal);
+        // The clerk took later returns of the same source on the strength of this one: its last
+        // goods stay while one of them does.
+        bool heldByLater = false;
+        if (ret && d.source >= 0 && d.lines.size() == 1)
+            for (int r = di + 1; r < int(m_model.docs.size()); ++r)
+                heldByLater = heldByLater || (m_model.docs[r].exists && m_model.docs[r].source == d.source && isReturn(m_model.docs[r].type));
+        noDeadEnd("deleting " + what, !heldByLater, refusal);
+        if (heldByLater) {
+            refusedWithAText("deleting " + what, refusal);
+            note("   refused: " + refusal.toStdString());
+            return;
+        }
         const bool exists = value(QStringLiteral("select count(*) from %1 where %2=?").arg(k.header, k.number), {d.number}) > 0;
         const std::vector<Row> after = goodsRows(d);
         bool othersKept = true;

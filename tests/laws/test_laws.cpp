@@ -1095,6 +1095,16 @@ std::vector<Shrunk> shrunkSequences()
               s.settle = 0;
               return s;
           }()}}},
+        {"a till return deleted after a later one of the same whole-yuan ticket was rounded on it: 9.00 stood alone for one "
+         "box of a ticket that took 8.71 a box",
+         {0, false,
+          {[] {
+               Step s = returnRepriced({{1, 7}}, false, false, TillMode::OneBox, 0);
+               s.edit = Edit::QtyDown;
+               return s;
+           }(),
+           unapproval(4), lineEditOf(Edit::Delete, 0)},
+          true}},
     };
 }
 

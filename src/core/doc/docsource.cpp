@@ -232,11 +232,37 @@ void docRefuseReturnRefund(const ReturnSource& source, const QString& returnNumb
         throw DbError(refused);
 }
 
+namespace {
+
+// A part return of a source is rounded on its running total with the source's returns written
+// before it, so an earlier one going would leave the later ones above their boxes' share: it
+// stays while one written after it names the same source.
+void refuseReturnHeldByLater(const DocKind& kind, const QString& number)
+{
+    lockPostings();
+    const QString later = getSqlValue(
+        QStringLiteral("select min(b.%1) from %2 b where b.%1<>? and coalesce(b.id2,0)>0 and b.gl_djh2 in "
+                       "(select c.gl_djh2 from %2 c where c.%1=? and coalesce(c.id2,0)>0 and c.g_sn<>?) and "
+                       "(select min(h.id) from %3 h where h.%4=b.%1)>(select min(h2.id) from %3 h2 where h2.%4=?)")
+            .arg(kind.lineColumn(), kind.lines, kind.header, kind.number),
+        {number, number, kDifferenceGoods, number});
+    if (!later.isEmpty())
+        throw DbError(QStringLiteral("其后的") + kind.docWord + QStringLiteral("“") + later + QStringLiteral("”退的是同一单据，不能删除") + kind.docWord
+                      + QStringLiteral("“") + number + QStringLiteral("”！请先删除“") + later + QStringLiteral("”。"));
+}
+
+}  // namespace
+
 bool docDeleteReturnLine(const DocKind& kind, const ReturnSource& source, qint64 id, const QString& number,
                          const std::function<void(const QString& number)>& recompute)
 {
     bool gone = false;
     runInTransaction([&] {
+        // Only the last of its goods takes the return with it.
+        if (!getSqlVariant(QStringLiteral("select 1 from %1 where %2=? and id<>? and g_sn<>?").arg(kind.lines, kind.lineColumn()),
+                           {number, id, kDifferenceGoods})
+                 .isValid())
+            refuseReturnHeldByLater(kind, number);
         gone = docDeletePendingLine(kind, id, number, recompute);
         if (gone)
             releaseSource(source, number);
@@ -247,6 +273,7 @@ bool docDeleteReturnLine(const DocKind& kind, const ReturnSource& source, qint64
 void docDeleteReturn(const DocKind& kind, const ReturnSource& source, const QString& number)
 {
     runInTransaction([&] {
+        refuseReturnHeldByLater(kind, number);
         docDeletePending(kind, number);
         releaseSource(source, number);
     });
