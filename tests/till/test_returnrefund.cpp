@@ -8,6 +8,7 @@
 #include "core/comm.h"
 #include "core/formats.h"
 #include "core/rounding.h"
+#include "core/values.h"
 #include "core/db/dcomm.h"
 #include "core/doc/approval.h"
 #include "core/doc/dockind.h"
@@ -766,6 +767,25 @@ QString approveAsShown(const QString& number, double* paid)
     return o.result == DocResult::Done ? QString() : o.message;
 }
 
+// Saves the whole return `w` of `sale` as the clerk leaves it, paid in cash today; its number, or
+// empty after a failure the test is told of.
+QString saveWholeReturn(const XsthWholeSale& w, const QString& sale)
+{
+    XsthHeader h;
+    h.partnerSn = w.khSn;
+    h.ckSn = QStringLiteral("100001");
+    h.uSn = QStringLiteral("1001");
+    h.date = today();
+    h.yfje = h.sfje = docEntryFigures(xsthKind(), w.number).all;
+    h.kmmc = QStringLiteral("现金");
+    try {
+        return saveXsth(w.number, docEntryFigures(xsthKind(), w.number), h, false, sale);
+    } catch (const DbError& e) {
+        ADD_FAILURE() << e.message().toStdString();
+    }
+    return {};
+}
+
 }  // namespace
 
 // 阿莫西林 2 × 12.50 and 维生素C 1 × 8.80 (33.80) at the till, paid 33.80 at cents or 33 at whole
@@ -809,19 +829,8 @@ TEST_F(ReturnRefundTest, ARaisedOrLoweredPartReturnLeavesTheRestItsWayBackAtTheT
                         v.priceChanged();
                     }
                     writeXsthLine(id, QStringLiteral("10000001"), QStringLiteral("100001"), v);
-                    XsthHeader h;
-                    h.partnerSn = w.khSn;
-                    h.ckSn = QStringLiteral("100001");
-                    h.uSn = QStringLiteral("1001");
-                    h.date = today();
-                    h.yfje = h.sfje = docEntryFigures(xsthKind(), w.number).all;
-                    h.kmmc = QStringLiteral("现金");
-                    QString saved;
-                    try {
-                        saved = saveXsth(w.number, docEntryFigures(xsthKind(), w.number), h, false, sale);
-                    } catch (const DbError& e) {
-                        FAIL() << e.message().toStdString();
-                    }
+                    const QString saved = saveWholeReturn(w, sale);
+                    ASSERT_FALSE(saved.isEmpty());
                     double part = 0;
                     if (!pendingMeanwhile) {
                         ASSERT_EQ(approveAsShown(saved, &part), QString());
@@ -877,19 +886,8 @@ TEST_F(ReturnRefundTest, APendingRaisedReturnOfExactlyWhatIsLeftIsApproved)
     v.price = 12.6;
     v.priceChanged();
     writeXsthLine(id, QStringLiteral("10000003"), QStringLiteral("100001"), v);
-    XsthHeader h;
-    h.partnerSn = w.khSn;
-    h.ckSn = QStringLiteral("100001");
-    h.uSn = QStringLiteral("1001");
-    h.date = today();
-    h.yfje = h.sfje = docEntryFigures(xsthKind(), w.number).all;
-    h.kmmc = QStringLiteral("现金");
-    QString saved;
-    try {
-        saved = saveXsth(w.number, docEntryFigures(xsthKind(), w.number), h, false, sale);
-    } catch (const DbError& e) {
-        FAIL() << e.message().toStdString();
-    }
+    const QString saved = saveWholeReturn(w, sale);
+    ASSERT_FALSE(saved.isEmpty());
     ASSERT_NEAR(value(QStringLiteral("select sum(th_zje) from jxc_xsthsp where gl_djh=? and g_sn<>'00000000'"), {saved}), 19.26, 5e-7);
 
     QString no = newReturnNumber(tillMark);
