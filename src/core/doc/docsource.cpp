@@ -258,7 +258,9 @@ bool docDeleteReturnLine(const DocKind& kind, const ReturnSource& source, qint64
 {
     bool gone = false;
     runInTransaction([&] {
-        // Only the last of its goods takes the return with it.
+        // Only the last of its goods takes the return with it: asked under the lock, so a line
+        // another station writes meanwhile is counted.
+        lockPostings();
         if (!getSqlVariant(QStringLiteral("select 1 from %1 where %2=? and id<>? and g_sn<>?").arg(kind.lines, kind.lineColumn()),
                            {number, id, kDifferenceGoods})
                  .isValid())
