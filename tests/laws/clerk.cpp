@@ -558,6 +558,17 @@ double Model::batchLeft(int goods, int warehouse, const QString& ph) const
     return left;
 }
 
+double Model::owedOfBatch(int goods, const QString& ph, int except) const
+{
+    double owed = 0;
+    for (int i = 0; i < int(docs.size()); ++i)
+        if (i != except)
+            for (int k = 0; k < int(docs[i].lines.size()); ++k)
+                if (docs[i].lines[k].goods == goods && batchOf(docs[i], docs[i].lines[k]) == std::optional<QString>(ph))
+                    owed += openRest(i, k) * docs[i].lines[k].factor;
+    return owed;
+}
+
 bool Model::batchShort(int doc) const
 {
     const Doc& d = docs[doc];
@@ -569,13 +580,7 @@ bool Model::batchShort(int doc) const
         if (const std::optional<QString> b = batchOf(d, l))
             wanted[{l.goods, *b}] += d.approved ? physical(d, l) : l.base();
     for (const auto& [key, q] : wanted) {
-        double left = batchLeft(key.first, 0, key.second);
-        for (int i = 0; i < int(docs.size()); ++i)
-            if (i != doc)
-                for (int k = 0; k < int(docs[i].lines.size()); ++k)
-                    if (docs[i].lines[k].goods == key.first && batchOf(docs[i], docs[i].lines[k]) == std::optional<QString>(key.second))
-                        left -= openRest(i, k) * docs[i].lines[k].factor;
-        if (left < q - 1e-9)
+        if (batchLeft(key.first, 0, key.second) - owedOfBatch(key.first, key.second, doc) < q - 1e-9)
             return true;
     }
     return false;
@@ -592,10 +597,7 @@ std::optional<QString> Model::pickBatch(int goods, bool till, const std::map<QSt
         double free = batchLeft(goods, 0, b.ph) - (till && h != held.end() ? h->second : 0);
         // The till sets aside what approved sales still owe their 出库 of the batch, as their payment does.
         if (till)
-            for (int i = 0; i < int(docs.size()); ++i)
-                for (int k = 0; k < int(docs[i].lines.size()); ++k)
-                    if (docs[i].lines[k].goods == goods && batchOf(docs[i], docs[i].lines[k]) == std::optional<QString>(b.ph))
-                        free -= openRest(i, k) * docs[i].lines[k].factor;
+            free -= owedOfBatch(goods, b.ph);
         // The till offers a batch holding what is scanned beyond what its sale holds of it; the back office any in stock.
         if (till ? free < need - 1e-9 : free <= 1e-9)
             continue;

@@ -383,6 +383,9 @@ struct Model {
     // batch the picking order puts first; none where the model cannot tell.
     std::optional<QString> batchOf(const Doc& d, const Line& l) const;
     double batchLeft(int goods, int warehouse, const QString& ph) const;
+    // With the outbound step: what approved sales have still to ship of a batch of the trade
+    // warehouse, in base units, all but the document `except`'s lines.
+    double owedOfBatch(int goods, const QString& ph, int except = -1) const;
     // A document taking goods out whose lines take more of a batch than the approved documents left
     // in it (with the outbound step, less what approved sales have still to ship of it).
     // Approved, one bringing goods in taken back: the same for what its lines brought into each batch.

@@ -37,6 +37,8 @@ private:
     // the screen then shows, as the model's ticket.
     PosSale scanSale(const Step& s);
     Doc saleOnScreen(const PosSale& sale, bool member);
+    // What the sale's lines so far hold of each batch per goods, as the till weighs the next scan.
+    std::map<int, std::map<QString, double>> heldOnScreen(const PosSale& sale);
     // The payment window's figures for the open sale: its number, mark, member and what it is due.
     PosPayment paymentOf(const PosSale& sale) const;
     // Pays the open sale and keeps the ticket in the model at what it received.
@@ -56,6 +58,7 @@ private:
     void drawer(const Step& s);
     void stock(const Step& s);
     void split(const Step& s, StockDoc d);
+    double freeOfBatch(int goods, int warehouse) const;
     void desk(const Step& s);
     void newcomer(const Step& s);
     void restart(const Step& s);

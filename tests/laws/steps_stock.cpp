@@ -39,6 +39,13 @@ const QString& warehouseCode(int w)
     return codes[w];
 }
 
+// What the clerk may take of the batch in a warehouse: what approved sales have still to ship of
+// the trade warehouse's stays in it.
+double Counter::freeOfBatch(int goods, int warehouse) const
+{
+    return batchStock(m_e.goods[goods], warehouseCode(warehouse)) - (warehouse == 0 ? m_model.owedOfBatch(goods, QLatin1String(kBatch)) : 0);
+}
+
 // ---- Stock ----
 
 void Counter::stock(const Step& s)
@@ -72,7 +79,7 @@ void Counter::stock(const Step& s)
         for (int g = 0; g < int(m_e.goods.size()); ++g)
             for (int w = 0; w < kWarehouses; ++w) {
                 const double move = d.moves(g, w, true) * (d.approved ? -1 : 1);
-                if (move < 0 && batchStock(m_e.goods[g], warehouseCode(w)) + move < -1e-9)
+                if (move < 0 && freeOfBatch(g, w) + move < -1e-9)
                     shortOf = true;
             }
         if (o.result != DocResult::Done) {
@@ -126,22 +133,14 @@ void Counter::stock(const Step& s)
         return;
     }
     if (s.stock != StockMode::Overflow) {
-        const double left = batchStock(gSn, ck);
+        const double left = freeOfBatch(d.goods, d.from);
         if (left < 1) {
             note("   nothing of it in warehouse " + std::to_string(d.from));
             return;
         }
         d.qty = std::min(d.qty, left);
         if (drain) {
-            // What approved sales have still to ship of the batch stays in it.
-            double rests = 0;
-            for (int i = 0; i < int(m_model.docs.size()); ++i)
-                for (int k = 0; k < int(m_model.docs[i].lines.size()); ++k) {
-                    const Line& l = m_model.docs[i].lines[k];
-                    if (l.goods == d.goods && m_model.batchOf(m_model.docs[i], l) == std::optional<QString>(d.batch))
-                        rests += m_model.openRest(i, k) * l.factor;
-                }
-            d.qty = left - rests - s.percent % 3;
+            d.qty = left - s.percent % 3;
             if (d.qty < 1) {
                 note("   no more than " + money(left) + " of it left");
                 return;
@@ -190,7 +189,7 @@ void Counter::split(const Step& s, StockDoc d)
     const QString& otherSn = m_e.goods[d.other];
     // What leaves stock: the split's source, the bundle's component; never more than its batch.
     const int out = isSplitting ? d.goods : d.other;
-    const double left = batchStock(m_e.goods[out], kWarehouse);
+    const double left = freeOfBatch(out, 0);
     if (left < 1) {
         note("   nothing of goods " + std::to_string(out) + " to take");
         return;

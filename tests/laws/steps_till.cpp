@@ -29,17 +29,37 @@ PosSale Counter::scanSale(const Step& s)
         sale.hlZk = pm.hlZk;
     }
     for (const Pick& p : s.picks) {
+        const double f = factorOf(p);
+        // A line in a larger unit stays in the batch its scan was offered: more than that batch
+        // has free is refused, never spread.
+        const std::map<QString, double> held = heldOnScreen(sale)[p.goods];
+        const std::optional<QString> batch = m_model.pickBatch(p.goods, true, held, f);
+        bool allowed = true;
+        if (batch && f > 1 + 1e-9) {
+            const auto h = held.find(*batch);
+            allowed = m_model.batchLeft(p.goods, 0, *batch) - m_model.owedOfBatch(p.goods, *batch) - (h == held.end() ? 0 : h->second)
+                      >= p.qty * f - 1e-9;
+        }
         const std::vector<PosGoods> found = findPosGoods(sale, codeOf(m_e, p));
         if (found.empty())
             throw Stuck("the till finds no goods " + codeOf(m_e, p).toStdString());
         addPosLine(sale, found.front());
         const qint64 id = value(QStringLiteral("select max(id) from jxc_lsxssp where ") + posLinesWhere(), posLinesOf(sale));
-        m_scanned[id] = factorOf(p);
+        m_scanned[id] = f;
         const double dj = value(QStringLiteral("select ls_dj from jxc_lsxssp where id=?"), {id});
         const double dzl = value(QStringLiteral("select ls_dzl from jxc_lsxssp where id=?"), {id});
-        noDeadEnd("a ticket line of " + std::to_string(p.qty), true, changePosLine(sale, int(id), dj, dzl, p.qty));
+        noDeadEnd("a ticket line of " + std::to_string(p.qty), allowed, changePosLine(sale, int(id), dj, dzl, p.qty));
     }
     return sale;
+}
+
+std::map<int, std::map<QString, double>> Counter::heldOnScreen(const PosSale& sale)
+{
+    std::map<int, std::map<QString, double>> held;
+    for (const Line& l : saleOnScreen(sale, false).lines)
+        if (!l.batch.isEmpty())
+            held[l.goods][l.batch] += l.base();
+    return held;
 }
 
 Doc Counter::saleOnScreen(const PosSale& sale, bool member)

@@ -1105,6 +1105,93 @@ std::vector<Shrunk> shrunkSequences()
            }(),
            unapproval(4), lineEditOf(Edit::Delete, 0)},
           true}},
+        {"a member's ticket taken back, changed and approved again with its goods left for 出库, the batch the till offers "
+         "first lost whole and the loss taken back, then the loss approved again: the batch held what that sale owes, "
+         "which the laws did not set aside",
+         {2, false, {[] {
+              Step s;
+              s.kind = StepKind::Earlier;
+              s.picks = {{0, 1, 500, 85}};
+              s.percent = 30;
+              return s;
+          }(),
+                     stockStepOf(StockMode::Drain, 0, 1, true), stockStepOf(StockMode::Toggle, 0, 1, false),
+                     [] {
+                         Step s;
+                         s.kind = StepKind::Chain;
+                         s.chain = ChainMode::TicketRedone;
+                         s.picks = {{2, 1}, {0, 3}};
+                         s.member = true;
+                         s.edit = Edit::Price;
+                         s.edits = 2;
+                         s.dropLine = true;
+                         s.percent = 30;
+                         s.by = Approval::All;
+                         return s;
+                     }(),
+                     stockStepOf(StockMode::Toggle, 0, 1, false)},
+          true}},
+        {"the batch the till offers first lost to all but what a sale had taken, the sale taken back, then a ticket of three "
+         "中包装: the till offered the batch for one 中包装 and refused three, which the laws took for a dead end",
+         {2, false,
+          {[] {
+               Step s;
+               s.kind = StepKind::Chain;
+               s.chain = ChainMode::TicketRedone;
+               s.picks = {{2, 1}, {0, 2}, {0, 7}, {0, 1}};
+               s.member = true;
+               s.edit = Edit::Price;
+               s.edits = 1;
+               s.dropLine = true;
+               s.percent = 30;
+               return s;
+           }(),
+           stockStepOf(StockMode::Drain, 0, 1, true), unapproval(0), ticketOf({boxesOf(0, 3)}, false, true)}}},
+        {"under 平摊法 a member's ticket taken back, a line priced down and goods added, approved as shown, taken back again "
+         "and approved by the dialog: booked a cent off its lines",
+         {2, true,
+          {[] {
+               Step s;
+               s.kind = StepKind::Chain;
+               s.chain = ChainMode::TicketRedone;
+               s.picks = {{2, 3}, {2, 3}, {1, 3}};
+               s.member = true;
+               s.edit = Edit::Price;
+               s.edits = 2;
+               s.line = 2;
+               s.dropLine = true;
+               s.percent = 31;
+               return s;
+           }(),
+           unapproval(0), typedApproval(10, 1)}}},
+        {"with 出库: a batch lost to all but one box, a ticket paid by the card taken back with a box of that batch added and "
+         "approved again, then a bundle of that box: the laws took the box owed for the sale's 出库 for one to bundle",
+         {2, false,
+          {[] {
+               Step s;
+               s.kind = StepKind::Earlier;
+               s.picks = {{0, 1, 500, 95}};
+               s.percent = 30;
+               return s;
+           }(),
+           stockStepOf(StockMode::Drain, 0, 2, true),
+           [] {
+               Step s;
+               s.kind = StepKind::Chain;
+               s.chain = ChainMode::CardRedone;
+               s.picks = {{0, 7}};
+               s.member = true;
+               s.edit = Edit::Price;
+               s.edits = 1;
+               s.dropLine = true;
+               s.percent = 30;
+               s.by = Approval::Typed;
+               s.priceTo = 10;
+               s.settle = 0;
+               return s;
+           }(),
+           stockStepOf(StockMode::Bundle, 2, 1, true)},
+          true}},
     };
 }
 

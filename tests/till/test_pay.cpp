@@ -461,6 +461,47 @@ TEST_F(TillPayTest, ThePaymentBooksTheSaleItIsHanded)
     EXPECT_TRUE(fk.paid().djh.isEmpty());
 }
 
+// Under 平摊法 the payment brings two lines of 3 × 11.115 to 33.35 and 33.34. Taken back, each
+// gets its own figure again, so a line changed later is not left beside the other's half cent;
+// approved again, they come to the same cents.
+TEST_F(TillPayTest, ATicketTakenBackGivesItsLinesTheirCentsBack)
+{
+    TF_PosMainForm& s = screen();
+    s.setInitValue({});
+    csXsjgts = QStringLiteral("0");
+    for (const char* b : {"6901001", "6901002"}) {
+        s.setFilterGoods(QLatin1String(b));
+        ASSERT_EQ(changePosLine(s.sale(), s.currentLineId(), 11.115, 1, 3), QString());
+    }
+    PosPayment p;
+    p.djh = s.gldjh->text();
+    p.mark = s.sale().mark;
+    p.ckSn = QStringLiteral("100001");
+    p.uSn = QStringLiteral("1001");
+    p.due = p.amount = posTotal(s.sale()).toDouble();
+    ASSERT_NEAR(p.due, 66.69, 1e-9);
+    const PosPostResult r = postPosSale(p);
+    ASSERT_TRUE(r.posted) << r.refusal.toStdString();
+    const auto totals = [&] {
+        std::vector<double> v;
+        for (const LineRow& l : lines(r.djh))
+            v.push_back(l.zje);
+        return v;
+    };
+    std::vector<double> paid = totals();
+    ASSERT_EQ(paid.size(), 2u);
+    EXPECT_NEAR(paid[0] + paid[1], 66.69, 1e-9);
+    EXPECT_NEAR(std::fabs(paid[0] - paid[1]), 0.01, 1e-9);
+    ASSERT_EQ(unapproveDocument(spxsKind(), r.djh, {.answeredAll = true}).result, DocResult::Done);
+    for (const double t : totals())
+        EXPECT_NEAR(t, 33.345, 1e-9);
+    EXPECT_NEAR(getSqlValue(QStringLiteral("select ls_yfje from jxc_lsxsd where gl_djh=?"), {r.djh}).toDouble(), 66.69, 1e-9);
+    ASSERT_EQ(approveAllDocuments(spxsKind(), {r.djh}, [](const QString&) { return true; }).approved, 1);
+    const std::vector<double> again = totals();
+    EXPECT_NEAR(again[0] + again[1], 66.69, 1e-9);
+    EXPECT_NEAR(std::fabs(again[0] - again[1]), 0.01, 1e-9);
+}
+
 TEST_F(TillPayTest, AnotherTillPostingMeanwhileTakesTheNumberAndTheStoredValue)
 {
     TF_PosMainForm& s = screen();

@@ -224,7 +224,10 @@ void centsOnLines(const std::vector<SpreadLine>& lines, std::vector<double>& sha
 // others as above, or over all of them when every line has one.
 // With `lowering` the move is a cashier's lowering of a return's refund: each line keeps what it
 // took of it besides.
-void spread(const LineShape& s, const QString& djh, double paid, const std::map<qint64, double>& targets = {}, bool lowering = false)
+// `keepCents`: each line keeps in its cent column what bringing it to whole cents moved, beyond its
+// share of the difference, so its reversal can give the line back its figure.
+void spread(const LineShape& s, const QString& djh, double paid, const std::map<qint64, double>& targets = {}, bool lowering = false,
+            bool keepCents = false)
 {
     const DocKind& k = s.kind;
     paid = roundStored(paid);
@@ -267,7 +270,14 @@ void spread(const LineShape& s, const QString& djh, double paid, const std::map<
         }
     }
 
+    const std::vector<double> beforeCents = shares;
     centsOnLines(lines, shares, fixed);
+    if (keepCents) {
+        PreparedSql keep(QStringLiteral("update %1 set %2=coalesce(%2,0)+? where id=?").arg(k.lines, s.col("wcft")));
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (std::fabs(shares[i] - beforeCents[i]) >= 5e-7)
+                keep.exec({roundStored(beforeCents[i] - shares[i]), lines[i].id});
+    }
 
     // Each line's price follows its own total under its rate, rounded as the ledgers round it, so
     // a part of the line taken back later is worth its share; the amount before tax and the tax
@@ -414,7 +424,7 @@ void setJhYhsp(const QString& jSn, double paid, double payable)
     });
 }
 
-void setXsYhsp(const QString& djh, double received, double receivable)
+void setXsYhsp(const QString& djh, double received, double receivable, bool keepCents)
 {
     runInTransaction([&] {
         const double x = roundStored(received - receivable);
@@ -422,7 +432,7 @@ void setXsYhsp(const QString& djh, double received, double receivable)
             if (!updateDiscountLine(saleShape(), djh, x))
                 insertSaleDifference(djh, x);
         } else if (csXsjgts == QLatin1String("0")) {
-            spread(saleShape(), djh, received);
+            spread(saleShape(), djh, received, {}, false, keepCents);
         }
     });
 }

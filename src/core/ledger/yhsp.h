@@ -14,8 +14,10 @@ struct DocKind;
 // the cent can come to its line; any other value changes nothing.
 
 void setJhYhsp(const QString& jSn, double paid, double payable);
-// The same for a sale; gift lines (t_zp not empty) take no share.
-void setXsYhsp(const QString& djh, double received, double receivable);
+// The same for a sale; gift lines (t_zp not empty) take no share. `keepCents` (a till's ticket,
+// posted approved at once): each line keeps the cent its whole cents moved it by, as an
+// approval's does, so 取消审核 gives it back its figure.
+void setXsYhsp(const QString& djh, double received, double receivable, bool keepCents = false);
 
 // At approval, before the header is weighed against the lines: a till ticket or till return an
 // earlier version stored with its cut, rounding or refund in the header alone keeps what changed
