@@ -515,6 +515,8 @@ void Counter::lineEdit(const Step& s)
         lineDeletionRemovesThatLine(d.number.toStdString(), int(before.size()), exists, int(after.size()), othersKept);
         d.lines.erase(d.lines.begin() + li);
         d.touched = true;
+        // As for a changed line: what the till rounded the old total's half cent up by goes with it.
+        d.cut = std::max(0.0, d.cut);
         // Goods of its source are left again: it no longer takes the last of them.
         d.tookLast = false;
         d.raiseTaken = 0;

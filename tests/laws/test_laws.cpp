@@ -1192,6 +1192,10 @@ std::vector<Shrunk> shrunkSequences()
            }(),
            stockStepOf(StockMode::Bundle, 2, 1, true)},
           true}},
+        {"a ticket paid by the member's card whose half cent the till rounded up, taken back and the line that made the half cent deleted: the "
+         "laws still asked the rest at the old total's cent, 318.61 for goods of 318.60",
+         {2, false,
+          {tenderOf(TenderMode::Card, {{2, 3}, boxesOf(0, 3)}), unapproval(0), lineEditOf(Edit::Delete, 0), typedApproval(10, 1)}}},
     };
 }
 
