@@ -210,7 +210,8 @@ void TF_Posxs_Fk::FormActivate()
     rCzk->setEnabled(true);
     tczk->setEnabled(true);
 
-    zhje->setText(money(m_sale.memberBalance.trimmed().toDouble()));
+    // What the card can pay in the till's units: its balance cut, never rounded up past what it holds.
+    zhje->setText(money(cutDue(m_sale.memberBalance, paymentPlaces()).toDouble()));
     if (due() > balance() + 5e-7 || balance() <= 0) {
         rCzk->setEnabled(false);
     } else {

@@ -1196,6 +1196,32 @@ std::vector<Shrunk> shrunkSequences()
          "laws still asked the rest at the old total's cent, 318.61 for goods of 318.60",
          {2, false,
           {tenderOf(TenderMode::Card, {{2, 3}, boxesOf(0, 3)}), unapproval(0), lineEditOf(Edit::Delete, 0), typedApproval(10, 1)}}},
+        {"whole yuan: a ticket paid by the member's card taken back and approved again at a part, then a till killed with the "
+         "member's goods open and started again: the payment window showed the card's balance rounded up to the whole yuan "
+         "and offered it for the due, which the payment refused",
+         {0, false,
+          {[] {
+               Step s;
+               s.kind = StepKind::Earlier;
+               s.picks = {{0, 1, 500, 50}};
+               s.percent = 30;
+               return s;
+           }(),
+           [] {
+               Step s;
+               s.kind = StepKind::Chain;
+               s.chain = ChainMode::CardRedone;
+               s.picks = {{1, 3}, {1, 2}, {0, 2}};
+               s.edit = Edit::QtyDown;
+               s.edits = 0;
+               s.dropLine = true;
+               s.percent = 30;
+               s.by = Approval::Typed;
+               s.priceTo = 40;
+               s.settle = 0;
+               return s;
+           }(),
+           restartOf(RestartMode::Lines, {{0, 2}}, true)}}},
     };
 }
 

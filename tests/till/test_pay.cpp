@@ -326,6 +326,27 @@ TEST_F(TillPayTest, CardTenderIsCappedAtTheBalanceAndStoredAtTheDue)
     EXPECT_NEAR(getSqlValue(QStringLiteral("select hy_zhje from jxc_hyxx where hy_sn='200001'")).toDouble(), 50 - 30.42, 1e-9);
 }
 
+// Paid in whole yuan, a card of 10.64 cannot pay a due of 11: the window shows what the card can
+// pay in the till's units (10), never its balance rounded up, and proposes cash.
+TEST_F(TillPayTest, TheCardsBalanceIsCutToThePaymentDecimals)
+{
+    TF_PosMainForm& s = screen();
+    csPosfkws = QStringLiteral("0");
+    execSql(QStringLiteral("update jxc_hyxx set hy_zhje=10.64 where hy_sn='200001'"));
+    chooseMember(s, QStringLiteral("HY100001"));
+    s.setFilterGoods(QStringLiteral("6901001"));  // 11.25 at the member's rate
+    const QString djh = s.gldjh->text();
+    pay(s, [&](TF_Posxs_Fk& f) {
+        f.chkXp->setChecked(false);
+        EXPECT_EQ(f.yfje->text(), QStringLiteral("11"));
+        EXPECT_EQ(f.zhje->text(), QStringLiteral("10"));
+        EXPECT_FALSE(f.rCzk->isChecked());
+        EXPECT_TRUE(f.btnSaveClick());
+    });
+    EXPECT_NEAR(getSqlValue(QStringLiteral("select pos_czk from jxc_posxsd where gl_djh=?"), {djh}).toDouble(), 0, 1e-9);
+    EXPECT_NEAR(getSqlValue(QStringLiteral("select hy_zhje from jxc_hyxx where hy_sn='200001'")).toDouble(), 10.64, 1e-9);
+}
+
 // The stored value came into the till at the top-up: a ticket paid from the card books only
 // its other tenders in the cash journal, and taking the ticket back removes just that.
 TEST_F(TillPayTest, TheCashJournalTakesATicketLessItsStoredValuePart)
