@@ -76,6 +76,28 @@ TEST_F(YhspTest, DiscountModeWritesThePseudoGoodsLineThenOnlyItsTotal)
     EXPECT_EQ(lines(), (QStringList{"100@10", "-5@0"}));
 }
 
+// Settled at what was paid with a difference line already there (the +0.005 an earlier version's
+// approval left beside 10.625, its header at 10.63): the line is written anew, so the lines come
+// to the 1.06 paid, not to 1.055.
+TEST_F(YhspTest, SettledAtPaidTheDifferenceLineStatesPaidLessTheGoods)
+{
+    csXsjgts = QStringLiteral("1");
+    for (const DocKind* k : {&spxsKind(), &cgjhKind()}) {
+        SCOPED_TRACE(k->header.toStdString());
+        const QString n = k->prefix + QStringLiteral("1");
+        execSql(QStringLiteral("insert into %1 (%2, %3, %4, %5) values (?, 10.63, 1.06, 0)")
+                    .arg(k->header, k->number, k->head.payable, k->head.paid, k->head.settlement),
+                {n});
+        for (const auto& [g, total] : {std::pair{"10000001", 10.625}, std::pair{"00000000", 0.005}})
+            execSql(QStringLiteral("insert into %1 (%2, g_sn, %3) values (?, ?, ?)").arg(k->lines, k->lineColumn(), k->lineTotal),
+                    {n, QLatin1String(g), total});
+        settleYhsp(*k, n);
+        EXPECT_NEAR(getSqlValue(QStringLiteral("select sum(%1) from %2 where %3=?").arg(k->lineTotal, k->lines, k->lineColumn()), {n}).toDouble(),
+                    1.06, 1e-9);
+        EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from %1 where g_sn='00000000' and %2=?").arg(k->lines, k->lineColumn()), {n}).toInt(), 1);
+    }
+}
+
 // A receipt and a sale alike: the lines end at what was paid, to the cent, and so do the
 // header's payable and paid, whatever the lines could carry and whatever their sign.
 TEST_F(YhspTest, SpreadModeKeepsWhatWasPaidAndSharesItOverLinesThatCanCarryIt)

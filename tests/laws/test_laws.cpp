@@ -1222,6 +1222,17 @@ std::vector<Shrunk> shrunkSequences()
                return s;
            }(),
            restartOf(RestartMode::Lines, {{0, 2}}, true)}}},
+        {"an earlier version's approved sale of 10.625 kept at 10.63 by its difference line, taken back and approved at 10 % "
+         "按实付款结算: the difference line was written as paid less 10.63, so the statistics rows came to 1.055",
+         {2, false,
+          {[] {
+               Step s;
+               s.kind = StepKind::Earlier;
+               s.picks = {{0, 1, 0, 85}};
+               s.percent = 30;
+               return s;
+           }(),
+           lineEditOf(Edit::Delete, 0), unapproval(0), typedApproval(10, 0)}}},
     };
 }
 

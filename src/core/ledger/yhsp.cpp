@@ -496,10 +496,12 @@ void settleYhsp(const DocKind& kind, const QString& number)
     const double goods = roundStored(num(q.value(4)));
     q.finish();
     if (atPaid && !sameAmount(paid, payable)) {
+        // The difference line is written anew beside the goods lines: it states paid less those, not
+        // less a payable that may still carry the line's old figure (a cent an earlier version kept).
         if (sale)
-            setXsYhsp(number, paid, payable);
+            setXsYhsp(number, paid, goods);
         else
-            setJhYhsp(number, paid, payable);
+            setJhYhsp(number, paid, goods);
         return;
     }
     // The rest stays owed (or nothing is short): a discount line the save wrote beside a payable of
