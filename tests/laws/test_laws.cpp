@@ -712,6 +712,36 @@ Step stockStepOf(StockMode mode, int goods, int qty, bool approveNow)
     s.approveNow = approveNow;
     return s;
 }
+// The earlier version's rows: a sale of `pick` approved, its whole return saved pending with line 0
+// priced at `percent`, then the upgrade.
+Step earlierRowsOf(Pick pick, int percent = 30)
+{
+    Step s;
+    s.kind = StepKind::Earlier;
+    s.picks = {pick};
+    s.percent = percent;
+    return s;
+}
+// A ticket taken back, `edits` changes from `line` (`edit` at `percent`, then goods added), approved
+// again `by` (typed: `priceTo` and `settle`).
+Step redoneOf(ChainMode mode, std::vector<Pick> picks, bool member, Edit edit, int edits, int line, int percent, Approval by,
+              int priceTo = 100, int settle = 1)
+{
+    Step s;
+    s.kind = StepKind::Chain;
+    s.chain = mode;
+    s.picks = std::move(picks);
+    s.member = member;
+    s.edit = edit;
+    s.edits = edits;
+    s.line = line;
+    s.dropLine = true;
+    s.percent = percent;
+    s.by = by;
+    s.priceTo = priceTo;
+    s.settle = settle;
+    return s;
+}
 Step yearEndOf(std::vector<Pick> picks, Pay pay)
 {
     Step s;
@@ -1051,26 +1081,8 @@ std::vector<Shrunk> shrunkSequences()
         {"a member's ticket taken back, changed and approved again with its goods left for 出库, the batch the till offers first "
          "lost to all but what that sale owes, then a ticket of three boxes: the till offered that batch and its payment was "
          "refused for it",
-         {0, false, {[] {
-              Step s;
-              s.kind = StepKind::Earlier;
-              s.picks = {{0, 1, 500, 90}};
-              s.percent = 30;
-              return s;
-          }(),
-                     [] {
-                         Step s;
-                         s.kind = StepKind::Chain;
-                         s.chain = ChainMode::TicketRedone;
-                         s.picks = {{2, 1}, {0, 2}, {0, 2}};
-                         s.member = true;
-                         s.edit = Edit::Price;
-                         s.edits = 2;
-                         s.dropLine = true;
-                         s.percent = 30;
-                         s.by = Approval::All;
-                         return s;
-                     }(),
+         {0, false, {earlierRowsOf({0, 1, 500, 90}),
+                     redoneOf(ChainMode::TicketRedone, {{2, 1}, {0, 2}, {0, 2}}, true, Edit::Price, 2, 0, 30, Approval::All),
                      stockStepOf(StockMode::Drain, 0, 1, false),
                      ticketOf({{0, 3}}, false, true)},
           true}},
@@ -1108,88 +1120,27 @@ std::vector<Shrunk> shrunkSequences()
         {"a member's ticket taken back, changed and approved again with its goods left for 出库, the batch the till offers "
          "first lost whole and the loss taken back, then the loss approved again: the batch held what that sale owes, "
          "which the laws did not set aside",
-         {2, false, {[] {
-              Step s;
-              s.kind = StepKind::Earlier;
-              s.picks = {{0, 1, 500, 85}};
-              s.percent = 30;
-              return s;
-          }(),
+         {2, false, {earlierRowsOf({0, 1, 500, 85}),
                      stockStepOf(StockMode::Drain, 0, 1, true), stockStepOf(StockMode::Toggle, 0, 1, false),
-                     [] {
-                         Step s;
-                         s.kind = StepKind::Chain;
-                         s.chain = ChainMode::TicketRedone;
-                         s.picks = {{2, 1}, {0, 3}};
-                         s.member = true;
-                         s.edit = Edit::Price;
-                         s.edits = 2;
-                         s.dropLine = true;
-                         s.percent = 30;
-                         s.by = Approval::All;
-                         return s;
-                     }(),
+                     redoneOf(ChainMode::TicketRedone, {{2, 1}, {0, 3}}, true, Edit::Price, 2, 0, 30, Approval::All),
                      stockStepOf(StockMode::Toggle, 0, 1, false)},
           true}},
         {"the batch the till offers first lost to all but what a sale had taken, the sale taken back, then a ticket of three "
          "中包装: the till offered the batch for one 中包装 and refused three, which the laws took for a dead end",
          {2, false,
-          {[] {
-               Step s;
-               s.kind = StepKind::Chain;
-               s.chain = ChainMode::TicketRedone;
-               s.picks = {{2, 1}, {0, 2}, {0, 7}, {0, 1}};
-               s.member = true;
-               s.edit = Edit::Price;
-               s.edits = 1;
-               s.dropLine = true;
-               s.percent = 30;
-               return s;
-           }(),
+          {redoneOf(ChainMode::TicketRedone, {{2, 1}, {0, 2}, {0, 7}, {0, 1}}, true, Edit::Price, 1, 0, 30, Approval::AsShown),
            stockStepOf(StockMode::Drain, 0, 1, true), unapproval(0), ticketOf({boxesOf(0, 3)}, false, true)}}},
         {"under 平摊法 a member's ticket taken back, a line priced down and goods added, approved as shown, taken back again "
          "and approved by the dialog: booked a cent off its lines",
          {2, true,
-          {[] {
-               Step s;
-               s.kind = StepKind::Chain;
-               s.chain = ChainMode::TicketRedone;
-               s.picks = {{2, 3}, {2, 3}, {1, 3}};
-               s.member = true;
-               s.edit = Edit::Price;
-               s.edits = 2;
-               s.line = 2;
-               s.dropLine = true;
-               s.percent = 31;
-               return s;
-           }(),
+          {redoneOf(ChainMode::TicketRedone, {{2, 3}, {2, 3}, {1, 3}}, true, Edit::Price, 2, 2, 31, Approval::AsShown),
            unapproval(0), typedApproval(10, 1)}}},
         {"with 出库: a batch lost to all but one box, a ticket paid by the card taken back with a box of that batch added and "
          "approved again, then a bundle of that box: the laws took the box owed for the sale's 出库 for one to bundle",
          {2, false,
-          {[] {
-               Step s;
-               s.kind = StepKind::Earlier;
-               s.picks = {{0, 1, 500, 95}};
-               s.percent = 30;
-               return s;
-           }(),
+          {earlierRowsOf({0, 1, 500, 95}),
            stockStepOf(StockMode::Drain, 0, 2, true),
-           [] {
-               Step s;
-               s.kind = StepKind::Chain;
-               s.chain = ChainMode::CardRedone;
-               s.picks = {{0, 7}};
-               s.member = true;
-               s.edit = Edit::Price;
-               s.edits = 1;
-               s.dropLine = true;
-               s.percent = 30;
-               s.by = Approval::Typed;
-               s.priceTo = 10;
-               s.settle = 0;
-               return s;
-           }(),
+           redoneOf(ChainMode::CardRedone, {{0, 7}}, true, Edit::Price, 1, 0, 30, Approval::Typed, 10, 0),
            stockStepOf(StockMode::Bundle, 2, 1, true)},
           true}},
         {"a ticket paid by the member's card whose half cent the till rounded up, taken back and the line that made the half cent deleted: the "
@@ -1200,38 +1151,13 @@ std::vector<Shrunk> shrunkSequences()
          "member's goods open and started again: the payment window showed the card's balance rounded up to the whole yuan "
          "and offered it for the due, which the payment refused",
          {0, false,
-          {[] {
-               Step s;
-               s.kind = StepKind::Earlier;
-               s.picks = {{0, 1, 500, 50}};
-               s.percent = 30;
-               return s;
-           }(),
-           [] {
-               Step s;
-               s.kind = StepKind::Chain;
-               s.chain = ChainMode::CardRedone;
-               s.picks = {{1, 3}, {1, 2}, {0, 2}};
-               s.edit = Edit::QtyDown;
-               s.edits = 0;
-               s.dropLine = true;
-               s.percent = 30;
-               s.by = Approval::Typed;
-               s.priceTo = 40;
-               s.settle = 0;
-               return s;
-           }(),
+          {earlierRowsOf({0, 1, 500, 50}),
+           redoneOf(ChainMode::CardRedone, {{1, 3}, {1, 2}, {0, 2}}, false, Edit::QtyDown, 0, 0, 30, Approval::Typed, 40, 0),
            restartOf(RestartMode::Lines, {{0, 2}}, true)}}},
         {"an earlier version's approved sale of 10.625 kept at 10.63 by its difference line, taken back and approved at 10 % "
          "按实付款结算: the difference line was written as paid less 10.63, so the statistics rows came to 1.055",
          {2, false,
-          {[] {
-               Step s;
-               s.kind = StepKind::Earlier;
-               s.picks = {{0, 1, 0, 85}};
-               s.percent = 30;
-               return s;
-           }(),
+          {earlierRowsOf({0, 1, 0, 85}),
            lineEditOf(Edit::Delete, 0), unapproval(0), typedApproval(10, 0)}}},
     };
 }
