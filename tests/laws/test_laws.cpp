@@ -1159,6 +1159,11 @@ std::vector<Shrunk> shrunkSequences()
          {2, false,
           {earlierRowsOf({0, 1, 0, 85}),
            lineEditOf(Edit::Delete, 0), unapproval(0), typedApproval(10, 0)}}},
+        {"under 平摊法 a member's ticket of 67.365 the till rounded up to 67.37, taken back with goods added and approved, taken "
+         "back again with a box more on the line that took the half cent: that line kept the till's half cent, booked 90.99 for 90.98",
+         {2, true,
+          {redoneOf(ChainMode::TicketRedone, {{0, 2}, {2, 1}, {0, 3}}, true, Edit::Price, 0, 0, 30, Approval::AsShown),
+           unapproval(0), lineEditOf(Edit::QtyUp, 1), typedApproval(10, 1)}}},
     };
 }
 

@@ -523,6 +523,41 @@ TEST_F(TillPayTest, ATicketTakenBackGivesItsLinesTheirCentsBack)
     EXPECT_NEAR(std::fabs(again[0] - again[1]), 0.01, 1e-9);
 }
 
+// 22.50 and 11.115 come to 33.615, which the till rounds up to 33.62: that half cent is the
+// lines' cent, not a cut, so taking the ticket back gives the lines and the header 33.615 again.
+TEST_F(TillPayTest, ATicketRoundedUpTakenBackGoesBackToItsLines)
+{
+    TF_PosMainForm& s = screen();
+    s.setInitValue({});
+    csXsjgts = QStringLiteral("0");
+    const std::pair<const char*, std::pair<double, double>> typed[] = {{"6901001", {11.25, 2}}, {"6901002", {11.115, 1}}};
+    for (const auto& [b, pq] : typed) {
+        s.setFilterGoods(QLatin1String(b));
+        ASSERT_EQ(changePosLine(s.sale(), s.currentLineId(), pq.first, 1, pq.second), QString());
+    }
+    PosPayment p;
+    p.djh = s.gldjh->text();
+    p.mark = s.sale().mark;
+    p.ckSn = QStringLiteral("100001");
+    p.uSn = QStringLiteral("1001");
+    p.due = p.amount = posTotal(s.sale()).toDouble();
+    ASSERT_NEAR(p.due, 33.62, 1e-9);
+    const PosPostResult r = postPosSale(p);
+    ASSERT_TRUE(r.posted) << r.refusal.toStdString();
+    const auto header = [&](const char* column) {
+        return getSqlValue(QStringLiteral("select %1 from jxc_lsxsd where gl_djh=?").arg(QLatin1String(column)), {r.djh}).toDouble();
+    };
+    ASSERT_EQ(unapproveDocument(spxsKind(), r.djh, {.answeredAll = true}).result, DocResult::Done);
+    const std::vector<LineRow> back = lines(r.djh);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_NEAR(back[0].zje, 22.50, 1e-9);
+    EXPECT_NEAR(back[1].zje, 11.115, 1e-9);
+    EXPECT_NEAR(header("ls_yfje"), 33.615, 1e-9);
+    ASSERT_EQ(approveAllDocuments(spxsKind(), {r.djh}, [](const QString&) { return true; }).approved, 1);
+    EXPECT_NEAR(header("ls_yfje"), 33.62, 1e-9);
+    EXPECT_NEAR(header("ls_sfje"), 33.62, 1e-9);
+}
+
 TEST_F(TillPayTest, AnotherTillPostingMeanwhileTakesTheNumberAndTheStoredValue)
 {
     TF_PosMainForm& s = screen();

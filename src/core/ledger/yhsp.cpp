@@ -218,6 +218,10 @@ void centsOnLines(const std::vector<SpreadLine>& lines, std::vector<double>& sha
         shares[i] = roundStored(lines[i].total - to[i]);
 }
 
+// The header column that keeps what the approval added to a document's lines to bring them to the
+// cent (in the lines' sign): ls_wcje, j_wcje, th_wcje.
+QString centColumn(const DocKind& kind) { return kind.head.payable.section(QLatin1Char('_'), 0, 0) + QStringLiteral("_wcje"); }
+
 // The lines then add up to what was paid, and the header owes and has paid exactly that. The
 // difference is taken from the lines' own sum, so a due cut to the till's decimals ends there too.
 // Lines given in `targets` (by id) come to their target; the rest of the difference goes over the
@@ -273,10 +277,17 @@ void spread(const LineShape& s, const QString& djh, double paid, const std::map<
     const std::vector<double> beforeCents = shares;
     centsOnLines(lines, shares, fixed);
     if (keepCents) {
+        // Paid above the lines, the till rounded their half cent up: that is a cent too, not a cut,
+        // so each line keeps all it moved and the header what it added, as an approval's cent.
+        const bool roundedUp = roundStored(sum - paid) < -5e-7;
         PreparedSql keep(QStringLiteral("update %1 set %2=coalesce(%2,0)+? where id=?").arg(k.lines, s.col("wcft")));
-        for (size_t i = 0; i < lines.size(); ++i)
-            if (std::fabs(shares[i] - beforeCents[i]) >= 5e-7)
-                keep.exec({roundStored(beforeCents[i] - shares[i]), lines[i].id});
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const double moved = roundStored((roundedUp ? 0 : beforeCents[i]) - shares[i]);
+            if (std::fabs(moved) >= 5e-7)
+                keep.exec({moved, lines[i].id});
+        }
+        if (roundedUp)
+            execSql(QStringLiteral("update %1 set %2=? where %3=?").arg(k.header, centColumn(k), k.number), {roundStored(paid - sum), djh});
     }
 
     // Each line's price follows its own total under its rate, rounded as the ledgers round it, so
@@ -337,10 +348,6 @@ void insertSaleDifference(const QString& djh, double x)
 }
 
 double toCent(double v) { return roundStored(roundHalfAway(v, 2)); }
-
-// The header column that keeps what the approval added to a document's lines to bring them to the
-// cent (in the lines' sign): ls_wcje, j_wcje, th_wcje.
-QString centColumn(const DocKind& kind) { return kind.head.payable.section(QLatin1Char('_'), 0, 0) + QStringLiteral("_wcje"); }
 
 // Brings the lines of a sale, a receipt or a return to `target` as its settlement's difference is
 // stated: spread with csXsjgts "0", else in its difference line, the one it has or one of its own.

@@ -16,7 +16,8 @@ struct DocKind;
 void setJhYhsp(const QString& jSn, double paid, double payable);
 // The same for a sale; gift lines (t_zp not empty) take no share. `keepCents` (a till's ticket,
 // posted approved at once): each line keeps the cent its whole cents moved it by, as an
-// approval's does, so 取消审核 gives it back its figure.
+// approval's does, so 取消审核 gives it back its figure; a due the till rounded up above the lines
+// is that cent too, kept whole by each line and by the header.
 void setXsYhsp(const QString& djh, double received, double receivable, bool keepCents = false);
 
 // At approval, before the header is weighed against the lines: a till ticket or till return an
