@@ -214,9 +214,14 @@ QString redatePendingXsth(const QString& oldNumber, const QString& shownNumber, 
 XsthUnitAmounts xsthUnitAmounts(const XsthLineValues& v)
 {
     const auto same = [](double a, double b) { return std::abs(a - b) < 5e-7; };
-    if (const auto& r = v.read; r && r->unit == v.unit && same(r->price, v.price) && same(r->discount, v.discount) && same(r->tax, v.tax)
-                                && same(r->taxPrice, v.taxPrice))
-        return {r->total, r->net, r->taxAmount};
+    if (const auto& r = v.read; r && r->unit == v.unit && same(r->discount, v.discount) && same(r->taxPrice, v.taxPrice)) {
+        if (same(r->price, v.price) && same(r->tax, v.tax))
+            return {r->total, r->net, r->taxAmount};
+        // The price with tax typed back as it showed under another rate: the customer's figure
+        // stands, only its split into net and tax follows the rate.
+        const double net = std::abs(v.taxPrice) > 5e-7 ? r->total * v.price / v.taxPrice : r->total;
+        return {r->total, net, r->total - net};
+    }
     return {v.taxPrice * v.discount, v.price * v.discount, (v.taxPrice - v.price) * v.discount};
 }
 

@@ -113,8 +113,9 @@ struct XsthLineValues {
     void taxPriceTyped() { price = tax > 0 ? taxPrice / (tax / 100 + 1) : taxPrice; }
 };
 
-// What one unit of the line comes to after its rate: as read while its figures stand, else from
-// price, price with tax and rate.
+// What one unit of the line comes to after its rate: as read while its figures stand (its price
+// with tax as read, under another rate, keeps the read total split anew), else from price, price
+// with tax and rate.
 struct XsthUnitAmounts {
     double total = 0, net = 0, tax = 0;
 };

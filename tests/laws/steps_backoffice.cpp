@@ -800,7 +800,10 @@ void Counter::lineEdit(const Step& s)
         // A line as its source stated it shows what one box took there, a spread's share of a cut
         // in it: a rate typed above that raises the box above what the customer paid for it.
         const double stated = std::abs(l.unit - l.soldUnit) < 1e-9 && v.read ? std::min(l.soldUnit, v.read->total) : l.soldUnit;
-        const bool raising = tax && v.taxPrice * v.discount > stated + 1e-9;
+        // The price with tax typed back as it showed: the box keeps its figure, only the rate moves.
+        const bool typedBack = tax && s.settle == 0;
+        const bool raising = tax && !typedBack && v.taxPrice * v.discount > stated + 1e-9;
+        const ReturnLineState was = stateOfTheLine(k.lines, l.id);
         try {
             const DocOutcome c = xsthLineCheck(gSn, kWarehouse, v, {});
             if (c.result != DocResult::Done)
@@ -819,7 +822,12 @@ void Counter::lineEdit(const Step& s)
             return;
         }
         l.qty = v.quantity;
-        if (s.edit == Edit::Price || tax) {
+        if (typedBack) {
+            l.netUnit = std::abs(v.taxPrice) > 1e-9 ? l.unit * v.price / v.taxPrice : l.unit;
+            const double figure = was.total - was.spread;
+            returnLineAtItsTaxedPrice(what, figure, std::abs(v.taxPrice) > 1e-9 ? figure * v.price / v.taxPrice : figure,
+                                      stateOfTheLine(k.lines, l.id));
+        } else if (s.edit == Edit::Price || tax) {
             // A line the clerk prices after the cashier's lowering stands at the clerk's price: what
             // is taken off it is what the box sold at less that price, the lowering no more (a
             // price stands apart from the source's rounding, and a spread may show the lowered
@@ -841,9 +849,9 @@ void Counter::lineEdit(const Step& s)
             }
             l.unit = v.taxPrice * v.discount;
             l.netUnit = v.price * v.discount;
+            if (tax)
+                returnLineAtItsTaxedPrice(what, l.qty * l.unit, l.qty * v.price * v.discount, stateOfTheLine(k.lines, l.id));
         }
-        if (tax)
-            returnLineAtItsTaxedPrice(what, l.qty * l.unit, l.qty * v.price * v.discount, stateOfTheLine(k.lines, l.id));
     }
     if (s.edit == Edit::QtyDown) {
         d.tookLast = false;

@@ -1175,6 +1175,12 @@ std::vector<Shrunk> shrunkSequences()
            }(),
            restBeforeRaiseApproved(110), priceTo(39, 0), approvalBy(Approval::AsShown)},
           true}},
+        {"whole yuan: a ticket of 7 × 12.50 that took 87, six boxes back in the back office at 74, the rate typed 17 % with the "
+         "price with tax typed back as it showed: the line took the shown 12.33 as the clerk's price, so the last box came back at 12 "
+         "and all seven at 86",
+         {0, true,
+          {restartOf(RestartMode::Lines, {{0, 7}}), lineLeftToTheSave(true, 0, 0), taxTyped(2, 0), approvalBy(Approval::AsShown),
+           restAfterLowered(30)}}},
     };
 }
 

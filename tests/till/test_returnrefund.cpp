@@ -1003,3 +1003,51 @@ TEST_F(ReturnRefundTest, ALoweredBoxTakenBackAfterTheRestIsWrittenBackUnchangedA
         EXPECT_NEAR(paid, 3.71, 5e-7) << "the cashier's lowering kept";
     }
 }
+
+// 7 × 12.50 at whole yuan took 87 under 平摊法. Six boxes come back in the back office: saved at 74,
+// the spread shows a box at 12.33. The clerk types the rate 17 % and the price with tax back as it
+// showed: the line keeps its figure, only its net and tax split at the rate, so the last box
+// brings back what the ticket has left and all seven give back the 87 it took.
+TEST_F(ReturnRefundTest, ARateTypedWithThePriceWithTaxBackKeepsTheLinesFigure)
+{
+    csXsjgts = QStringLiteral("0");
+    csPosfkws = QStringLiteral("0");
+    execSql(QStringLiteral("update jxc_goods set g_sj=12.5 where g_sn='10000001'"));
+    const double before = cash();
+    const QString sale = sell(QStringLiteral("6901001"), 7, paidCut());
+    ASSERT_NEAR(cash() - before, 87, 5e-7);
+
+    const XsthWholeSale w = prepareWholeXsth(sale, docOpeningNumber(xsthKind()), today());
+    ASSERT_TRUE(w.found) << w.refusal.toStdString();
+    qint64 id = lineOf(xsthKind(), w.number, "10000001");
+    XsthLineValues v = readXsthLine(id);
+    v.quantity = 6;
+    writeXsthLine(id, QStringLiteral("10000001"), QStringLiteral("100001"), v);
+    const QString saved = saveWholeReturn(w, sale);
+    ASSERT_FALSE(saved.isEmpty());
+    id = lineOf(xsthKind(), saved, "10000001");
+    const auto line = [&](const char* column) {
+        return value(QStringLiteral("select %1 from jxc_xsthsp where id=?").arg(QLatin1String(column)), {id});
+    };
+    const double figure = line("th_zje") - line("th_ftje");
+    v = readXsthLine(id);
+    const double shown = v.taxPrice;
+    v.tax = 17;
+    v.priceChanged();
+    v.taxPrice = shown;
+    v.taxPriceTyped();
+    writeXsthLine(id, QStringLiteral("10000001"), QStringLiteral("100001"), v, saved);
+    EXPECT_NEAR(line("th_zje") - line("th_ftje"), figure, 5e-7) << "the clerk's figure";
+    EXPECT_NEAR(line("th_je") + line("th_taxje"), line("th_zje"), 5e-6);
+    EXPECT_NEAR(line("th_taxje"), line("th_zje") - line("th_zje") / 1.17, 5e-6);
+
+    double part = 0;
+    ASSERT_EQ(approveAsShown(saved, &part), QString());
+    EXPECT_NEAR(part, 74, 5e-7);
+    QString no = newReturnNumber(tillMark);
+    copyReturnLines(no, findReturnSale(sale), tillMark);
+    const QString proposed = proposedRefund(no, tillMark);
+    EXPECT_EQ(proposed, QStringLiteral("13"));
+    ASSERT_EQ(postPosReturn(no, findReturnSale(sale), proposed, tillMark).refusal, QString());
+    EXPECT_NEAR(cash(), before, 5e-7) << "all seven back give back what the ticket took";
+}
