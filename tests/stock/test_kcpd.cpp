@@ -496,3 +496,28 @@ TEST_F(StocktakeTest, SaveWithDirectApprovalApprovesAtOnce)
 }
 
 }  // namespace
+
+// A count above the book, taken back once the batch has given its boxes away the same day (no
+// later date for the sheet's fence to see), would take the batch below nothing: refused as an
+// overflow's reversal is, unless negative stock is allowed.
+TEST_F(StocktakeTest, TakingBackACountAboveTheBookIsRefusedWhereTheBatchNoLongerHoldsIt)
+{
+    stocked(QStringLiteral("10000001"), 10, 2.37);
+    sheet(QStringLiteral("PD25021010001"), {{QStringLiteral("10000001"), 11, 10, 2.37}});
+    ASSERT_EQ(approveStockDoc(stocktakePosting(), QStringLiteral("PD25021010001")).result, R::Done);
+    execSql(QStringLiteral("update jxc_tkc set t_sl=0 where g_sn='10000001' and t_ph='P1'"));
+    for (const char* negative : {"0", "1"}) {
+        SCOPED_TRACE(std::string("cs_kc ") + negative);
+        csKc = QLatin1String(negative);
+        const QString refused = reverseStocktake(QStringLiteral("PD25021010001"));
+        const double batch = number(QStringLiteral("select t_sl from jxc_tkc where g_sn='10000001' and t_ph='P1'"));
+        if (csKc == QLatin1String("0")) {
+            EXPECT_TRUE(refused.contains(QStringLiteral("不能出库"))) << refused.toStdString();
+            EXPECT_NEAR(batch, 0, 1e-9);
+            EXPECT_EQ(count(QStringLiteral("select pd_status from jxc_kcpd where gl_djh='PD25021010001'")), 1);
+        } else {
+            EXPECT_EQ(refused, QString());
+            EXPECT_NEAR(batch, -1, 1e-9);
+        }
+    }
+}

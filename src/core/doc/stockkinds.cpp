@@ -80,6 +80,7 @@ const DocKind& stocktakeKind()
                     .post = [](const QString& n, const DocApproval*) { postStockDoc(stocktakePosting(), n); },
                     .reversalBarrier = [](const QString& n) { return getPdMsg2(n, sheetDate(n)); },
                     .confirmReversal = false,
+                    .reversalNotice = [](const QString& n) { return stockReversalNotice(stocktakePosting(), n); },
                     .reverse = [](const QString& n) { reverseStockPosting(stocktakePosting(), n); }},
         .approvedHint = QStringLiteral("保存后如果有问题可以在“库存盘点查询”功能中取消审核！"),
         .pendingHint = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的单据，可以在“待审核\r\n\r\n"

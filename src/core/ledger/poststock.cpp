@@ -221,8 +221,9 @@ StockNotice batchShortage(const StockPostingKind& k, const QString& djh, int dir
         const StockPostingKind::LedgerSql l = ledgerSql(k, leg.headerGoods ? k.headerLedger : k.ledger);
         // Only the lines the posting moves are weighed.
         const QString condition = leg.headerGoods || k.lineCondition.isEmpty() ? QString() : QStringLiteral(" and (%1)").arg(k.lineCondition);
+        // A line that takes nothing out (a count below the book, taken back) is not weighed.
         taken << QStringLiteral("select b.g_sn as g_sn, %1 as ck_sn, b.t_ph as ph, b.t_yxq as yxq, b.t_scrq as scrq, b.t_mjph as mjph, "
-                                "%2 as sl from %3 b join %4 c on c.gl_djh=b.gl_djh where b.gl_djh=? and b.g_sn<>'00000000'%5")
+                                "%2 as sl from %3 b join %4 c on c.gl_djh=b.gl_djh where b.gl_djh=? and b.g_sn<>'00000000' and %2>0%5")
                      .arg((leg.lineWarehouse ? QStringLiteral("b.") : QStringLiteral("c.")) + leg.warehouse, l.quantity,
                           leg.headerGoods ? k.doc->header : k.doc->lines, k.doc->header, condition);
         take.params << djh;
@@ -337,6 +338,10 @@ const StockPostingKind& stocktakePosting()
         k.valueWord = QStringLiteral("商品盘点单");
         k.approvedLog = QStringLiteral("库存盘点单通过%1审核，共%2个商品");
         k.reversedLog = QStringLiteral("取消审核库存盘点单：");
+        // Taken back, a count above the book takes its difference out again: not below what the
+        // batch holds now, as the overflow's reversal.
+        k.batchVerb = QStringLiteral("出库");
+        k.asksShortage = false;
         return k;
     }();
     return kind;
