@@ -513,6 +513,17 @@ void Counter::lineEdit(const Step& s)
             if (other.id != l.id)
                 othersKept = othersKept && std::any_of(after.begin(), after.end(), [&](const Row& r) { return r.id == other.id; });
         lineDeletionRemovesThatLine(d.number.toStdString(), int(before.size()), exists, int(after.size()), othersKept);
+        // A raised line gone no longer stands: what it took of a till's offer on the source's other
+        // returns comes back with the goods of the lines they returned, as each goods nets to its line.
+        if (ret && d.source >= 0 && l.unit > l.soldUnit + 1e-9) {
+            double released = 0;
+            for (Doc& other : m_model.docs)
+                if (&other != &d && other.source == d.source && other.exists) {
+                    released += other.raiseTaken;
+                    other.raiseTaken = 0;
+                }
+            d.caughtUp += std::min(released, l.qty * (l.unit - l.soldUnit));
+        }
         d.lines.erase(d.lines.begin() + li);
         d.touched = true;
         // As for a changed line: what the till rounded the old total's half cent up by goes with it.

@@ -1181,6 +1181,27 @@ std::vector<Shrunk> shrunkSequences()
          {0, true,
           {restartOf(RestartMode::Lines, {{0, 7}}), lineLeftToTheSave(true, 0, 0), taxTyped(2, 0), approvalBy(Approval::AsShown),
            restAfterLowered(30)}}},
+        {"a ticket of four boxes at 12.50, a back-office return of two with a box raised to 12.63 and the other lowered to one box "
+         "left pending while the till takes back a box and then the rest at 12.37, then the raised line deleted and the return "
+         "approved: it gave back the 0.13 the raise had kept from the till, as its goods net to their line, which the laws held "
+         "to its lines",
+         {2, true,
+          {[] {
+               Step s = newcomerOf(NewcomerMode::Paused);
+               s.picks = {{0, 2}, {0, 2}};
+               return s;
+           }(),
+           [] {
+               Step s = wholeReturnOf(false, true, 30, 0);
+               s.raiseTo = 101;
+               return s;
+           }(),
+           lineEditOf(Edit::QtyDown, 3), tillReturnOf(TillMode::OneThenRest, 0), lineEditOf(Edit::Delete, 0), approvalBy(Approval::All)}}},
+        {"a stocktake counted a box above the book and approved, a loss of the whole batch, then the stocktake taken back the "
+         "same day: its fence saw no later date and the batch went a box below nothing",
+         {0, false,
+          {earlierRowsOf({0, 1, 500, 95}), stockStepOf(StockMode::Count, 0, 4, true), stockStepOf(StockMode::Drain, 0, 1, true),
+           stockStepOf(StockMode::Toggle, 0, 1, false)}}},
     };
 }
 
