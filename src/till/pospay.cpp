@@ -184,7 +184,7 @@ PosPostResult postPosSale(const PosPayment& p)
             execSql(QStringLiteral("update jxc_lsxssp set id2=id where ") + posLinesWhere(), posLinesOf(lines));
             // Under 平摊法 the spread also brings lines of a fraction of a cent to whole cents.
             if (!sameAmount(goods, net) || csXsjgts == QLatin1String("0"))
-                setXsYhsp(djh, net, goods, true);
+                setXsYhsp(djh, net, goods, SpreadCents::TillRounding);
             // Paid over the counter: taken back and changed, the ticket is paid whole as it then stands.
             docKeepPaidSet(spxsKind(), djh, PaidTaken::Whole);
             postSpxs(djh, kTillLedgerMark);

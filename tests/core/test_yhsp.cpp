@@ -279,3 +279,43 @@ TEST_F(YhspTest, SpreadKeepsEveryFigureOfALineInStepWithItsTotal)
 }
 
 }  // namespace
+
+namespace {
+
+// Lines of 33.345 and 15.84 settled at 40 按实付款结算 under 平摊法: they give up 4.59 and 4.595,
+// 28.755 and 11.245, which the approval brings to 28.76 and 11.24. Taken back, each goes back to
+// its own figure beside its share of what was let go, not to the cent the approval moved it to.
+TEST_F(YhspTest, AnApprovalAtWhatWasPaidGivesEachLineItsCentBackWhenTakenBack)
+{
+    csXsjgts = QStringLiteral("0");
+    for (const bool sale : {false, true}) {
+        SCOPED_TRACE(sale ? "sale" : "receipt");
+        for (const char* table : {"jxc_jhd", "jxc_jhsp", "jxc_lsxsd", "jxc_lsxssp"})
+            execSql(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+        const DocKind& k = sale ? spxsKind() : cgjhKind();
+        const QString n = sale ? QStringLiteral("XS1") : QStringLiteral("CJ1");
+        sale ? saleOf({{3, 33.345}, {2, 15.84}}) : receipt({{3, 33.345}, {2, 15.84}});
+        execSql(QStringLiteral("update %1 set %2=49.185, %3=40, %4=0 where %5=?").arg(k.header, k.head.payable, k.head.paid, k.head.settlement, k.number),
+                {n});
+        const auto totals = [&] {
+            std::vector<double> v;
+            QSqlQuery& q = openSelect(QStringLiteral("select %1 from %2 where %3=? order by id").arg(k.lineTotal, k.lines, k.lineColumn()), {n});
+            while (q.next())
+                v.push_back(q.value(0).toDouble());
+            q.finish();
+            return v;
+        };
+        settleYhsp(k, n);
+        settleCents(k, n);
+        const std::vector<double> approved = totals();
+        ASSERT_EQ(approved.size(), 2u);
+        EXPECT_NEAR(approved[0], 28.76, 1e-9);
+        EXPECT_NEAR(approved[1], 11.24, 1e-9);
+        unsettleCents(k, n);
+        const std::vector<double> back = totals();
+        EXPECT_NEAR(back[0], 28.755, 1e-9);
+        EXPECT_NEAR(back[1], 11.245, 1e-9);
+    }
+}
+
+}  // namespace

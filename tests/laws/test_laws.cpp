@@ -1202,6 +1202,16 @@ std::vector<Shrunk> shrunkSequences()
          {0, false,
           {earlierRowsOf({0, 1, 500, 95}), stockStepOf(StockMode::Count, 0, 4, true), stockStepOf(StockMode::Drain, 0, 1, true),
            stockStepOf(StockMode::Toggle, 0, 1, false)}}},
+        {"FIXME4",
+         {0, true,
+          {redoneOf(ChainMode::TicketRedone, {{2, 1}, {1, 2}, {0, 2}}, true, Edit::Price, 2, 0, 30, Approval::All), unapproval(0),
+           lineEditOf(Edit::Delete, 0), typedApproval(10, 1)}}},
+        {"whole yuan, 平摊法: a member's ticket of 49.455 that took 49, taken back with a line priced down, a box more and goods "
+         "added, approved at 61.52 按实付款结算, taken back again and its priced line deleted: the approval's whole cents stayed on "
+         "the lines, booked 58.23 under the clerk's 58.239",
+         {0, true,
+          {redoneOf(ChainMode::TicketRedone, {{2, 1}, {1, 2}, {0, 2}}, true, Edit::Price, 2, 0, 30, Approval::All), unapproval(0),
+           lineEditOf(Edit::Delete, 0), typedApproval(10, 1)}}},
     };
 }
 

@@ -228,10 +228,10 @@ QString centColumn(const DocKind& kind) { return kind.head.payable.section(QLati
 // others as above, or over all of them when every line has one.
 // With `lowering` the move is a cashier's lowering of a return's refund: each line keeps what it
 // took of it besides.
-// `keepCents`: each line keeps in its cent column what bringing it to whole cents moved, beyond its
-// share of the difference, so its reversal can give the line back its figure.
+// `cents` (yhsp.h): what each line keeps in its cent column of what bringing it to whole cents
+// moved, so its reversal can give the line back its figure.
 void spread(const LineShape& s, const QString& djh, double paid, const std::map<qint64, double>& targets = {}, bool lowering = false,
-            bool keepCents = false)
+            SpreadCents cents = SpreadCents::Dropped)
 {
     const DocKind& k = s.kind;
     paid = roundStored(paid);
@@ -276,10 +276,10 @@ void spread(const LineShape& s, const QString& djh, double paid, const std::map<
 
     const std::vector<double> beforeCents = shares;
     centsOnLines(lines, shares, fixed);
-    if (keepCents) {
+    if (cents != SpreadCents::Dropped) {
         // Paid above the lines, the till rounded their half cent up: that is a cent too, not a cut,
         // so each line keeps all it moved and the header what it added, as an approval's cent.
-        const bool roundedUp = roundStored(sum - paid) < -5e-7;
+        const bool roundedUp = cents == SpreadCents::TillRounding && roundStored(sum - paid) < -5e-7;
         PreparedSql keep(QStringLiteral("update %1 set %2=coalesce(%2,0)+? where id=?").arg(k.lines, s.col("wcft")));
         for (size_t i = 0; i < lines.size(); ++i) {
             const double moved = roundStored((roundedUp ? 0 : beforeCents[i]) - shares[i]);
@@ -418,7 +418,7 @@ std::map<qint64, double> sourceLineShares(const DocKind& kind, const QString& nu
     return out;
 }
 
-void setJhYhsp(const QString& jSn, double paid, double payable)
+void setJhYhsp(const QString& jSn, double paid, double payable, SpreadCents cents)
 {
     runInTransaction([&] {
         const double x = roundStored(paid - payable);
@@ -426,12 +426,12 @@ void setJhYhsp(const QString& jSn, double paid, double payable)
             if (!updateDiscountLine(receiptShape(), jSn, x))
                 insertReceiptDifference(jSn, x);
         } else if (csXsjgts == QLatin1String("0")) {
-            spread(receiptShape(), jSn, paid);
+            spread(receiptShape(), jSn, paid, {}, false, cents);
         }
     });
 }
 
-void setXsYhsp(const QString& djh, double received, double receivable, bool keepCents)
+void setXsYhsp(const QString& djh, double received, double receivable, SpreadCents cents)
 {
     runInTransaction([&] {
         const double x = roundStored(received - receivable);
@@ -439,7 +439,7 @@ void setXsYhsp(const QString& djh, double received, double receivable, bool keep
             if (!updateDiscountLine(saleShape(), djh, x))
                 insertSaleDifference(djh, x);
         } else if (csXsjgts == QLatin1String("0")) {
-            spread(saleShape(), djh, received, {}, false, keepCents);
+            spread(saleShape(), djh, received, {}, false, cents);
         }
     });
 }
@@ -505,10 +505,13 @@ void settleYhsp(const DocKind& kind, const QString& number)
     if (atPaid && !sameAmount(paid, payable)) {
         // The difference line is written anew beside the goods lines: it states paid less those, not
         // less a payable that may still carry the line's old figure (a cent an earlier version kept).
+        // Its whole cents keep what they moved beyond the difference, so 取消审核 gives each line
+        // back its figure; a paid only the lines' own cent away is that cent, as the till's rounding.
+        const SpreadCents cents = std::fabs(paid - goods) < 0.01 - 5e-7 ? SpreadCents::TillRounding : SpreadCents::Kept;
         if (sale)
-            setXsYhsp(number, paid, goods);
+            setXsYhsp(number, paid, goods, cents);
         else
-            setJhYhsp(number, paid, goods);
+            setJhYhsp(number, paid, goods, cents);
         return;
     }
     // The rest stays owed (or nothing is short): a discount line the save wrote beside a payable of

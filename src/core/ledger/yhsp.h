@@ -13,12 +13,15 @@ struct DocKind;
 // line it moves left at whole cents (one of a fraction of a cent too), so a goods' returns paid to
 // the cent can come to its line; any other value changes nothing.
 
-void setJhYhsp(const QString& jSn, double paid, double payable);
-// The same for a sale; gift lines (t_zp not empty) take no share. `keepCents` (a till's ticket,
-// posted approved at once): each line keeps the cent its whole cents moved it by, as an
-// approval's does, so 取消审核 gives it back its figure; a due the till rounded up above the lines
-// is that cent too, kept whole by each line and by the header.
-void setXsYhsp(const QString& djh, double received, double receivable, bool keepCents = false);
+// What a spread keeps of the cents it moves. `Kept` (an approval, or a till's ticket posted approved
+// at once): each line keeps the cent its whole cents moved it by beyond its share of the
+// difference, as settleCents does, so 取消审核 gives it back its figure. `TillRounding` besides: a
+// due the till rounded up above the lines is that cent too, kept whole by each line and by the header.
+enum class SpreadCents { Dropped, Kept, TillRounding };
+
+void setJhYhsp(const QString& jSn, double paid, double payable, SpreadCents cents = SpreadCents::Dropped);
+// The same for a sale; gift lines (t_zp not empty) take no share.
+void setXsYhsp(const QString& djh, double received, double receivable, SpreadCents cents = SpreadCents::Dropped);
 
 // At approval, before the header is weighed against the lines: a till ticket or till return an
 // earlier version stored with its cut, rounding or refund in the header alone keeps what changed
