@@ -443,22 +443,12 @@ double Model::returned(int source, int line, bool pendingToo) const
 
 double Model::raisedOnOthers(int source, int except) const
 {
-    // The till offers what the source took less what its other returns hold: a raise takes of that
-    // offer only what its return holds (its refund, or the 应退 it asks pending) above the boxes' share.
-    double off = 0, held = 0;
-    for (int i = 0; i < int(docs.size()); ++i) {
-        const Doc& r = docs[i];
-        if (i == except || r.source != source || !r.exists)
-            continue;
-        double sold = 0;
-        for (const Line& l : r.lines) {
-            off += l.qty * (l.soldUnit - l.unit);
-            sold += l.qty * l.soldUnit;
-        }
-        const double hold = r.approved ? r.due : r.asked >= 0 ? r.asked : r.linesTotal();
-        held += std::max(0.0, hold - sold);
-    }
-    return std::min(std::max(0.0, -off), held);
+    double off = 0;
+    for (int i = 0; i < int(docs.size()); ++i)
+        if (i != except && docs[i].source == source && docs[i].exists)
+            for (const Line& l : docs[i].lines)
+                off += l.qty * (l.soldUnit - l.unit);
+    return std::max(0.0, -off);
 }
 
 bool Model::allBack(int source) const

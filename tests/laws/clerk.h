@@ -250,7 +250,6 @@ struct Doc {
     double cut = 0;       // a ticket: what the till took off its lines (cut, 抹零)
     double storedPaid = 0;  // a ticket: what the member's stored value paid of it, no cash
     double lowering = 0;  // a return: money the clerk took off below its lines' share
-    double asked = -1;    // a return saved pending: the refund it asks, as its save proposed it
     bool member = false;
     int card = 0;  // a member's ticket: which of the sequence's two cards it showed
     bool touched = false;  // lines changed since it was taken back

@@ -869,7 +869,6 @@ void Counter::lineEdit(const Step& s)
         d.raiseTaken = 0;
     }
     d.touched = true;
-    d.asked = -1;  // its 应退 follows its lines now
 }
 
 void Counter::wholeReturn(const Step& s)
@@ -978,7 +977,6 @@ void Counter::wholeReturn(const Step& s)
     note("   return " + d.number.toStdString() + ":" + changed.toStdString() + ", lines " + money(d.linesTotal()) + ", 应退 " + money(asked));
     // Saved, it asks its refund as its approval will pay it.
     refundInThePaymentDecimals(d.number.toStdString() + " saved", src.type == DocType::Ticket && src.tillKnows ? m_model.unit() : 0.01, asked);
-    d.asked = asked;
     m_model.docs.push_back(d);
 }
 

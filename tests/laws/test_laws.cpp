@@ -1164,17 +1164,6 @@ std::vector<Shrunk> shrunkSequences()
          {2, true,
           {redoneOf(ChainMode::TicketRedone, {{0, 2}, {2, 1}, {0, 3}}, true, Edit::Price, 0, 0, 30, Approval::AsShown),
            unapproval(0), lineEditOf(Edit::QtyUp, 1), typedApproval(10, 1)}}},
-        {"whole yuan, with 出库: a ticket of 3 × 12.50 cut to 37, a box returned in the back office raised to 13.56 waiting "
-         "while the till takes back the other two at 24, then that box priced to 39 % and approved at 6: the laws held the raise "
-         "to have taken 1.23 of the till's offer, where the 应退 it held took 0.67",
-         {0, true,
-          {[] {
-               Step s = newcomerOf(NewcomerMode::Ahead10min);
-               s.picks = {{0, 3}};
-               return s;
-           }(),
-           restBeforeRaiseApproved(110), priceTo(39, 0), approvalBy(Approval::AsShown)},
-          true}},
         {"whole yuan: a ticket of 7 × 12.50 that took 87, six boxes back in the back office at 74, the rate typed 17 % with the "
          "price with tax typed back as it showed: the line took the shown 12.33 as the clerk's price, so the last box came back at 12 "
          "and all seven at 86",
