@@ -130,6 +130,11 @@ for p in "${patches[@]}"; do
     broken=$((broken + 1))
     continue
   fi
+  # The files as the scratch tree has them, to put back after: the tree itself may change while a
+  # measure runs, and its newer files would not build beside the older ones.
+  for f in $(patched_files "$p"); do
+    [ -f "$tree/$f" ] && cp -p "$tree/$f" "$log.orig.$(echo "$f" | tr / _)"
+  done
   patch -p1 -d "$tree" -s -f --no-backup-if-mismatch <"$p" >>"$log.apply" 2>&1
   if ! build_laws "$log.build"; then
     printf '%-52s %s\n' "$name" "does not build ($log.build): not counted"
@@ -155,9 +160,10 @@ for p in "${patches[@]}"; do
     fi
     printf '%-52s %-36s %s\n' "$name" "$ci" "$nd"
   fi
-  # Back as this tree has it, with a new time so the next build compiles it again (from the cache).
+  # Back as the scratch tree had it, with a new time so the next build compiles it again (from the cache).
   for f in $(patched_files "$p"); do
-    if [ -f "$root/$f" ]; then cp "$root/$f" "$tree/$f"; else rm -f "$tree/$f"; fi
+    orig="$log.orig.$(echo "$f" | tr / _)"
+    if [ -f "$orig" ]; then cp "$orig" "$tree/$f" && touch "$tree/$f"; else rm -f "$tree/$f"; fi
   done
 done
 pct() { [ "$2" -gt 0 ] && awk -v a="$1" -v b="$2" 'BEGIN { printf "%.0f %%", 100 * a / b }' || echo "-"; }
