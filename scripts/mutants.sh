@@ -60,6 +60,8 @@ ci_pass() {
 # COUNT sequences over the processes, each stopping at its first failure, unshrunk.
 drawn() {
   local out=$1 per=$(( (count + procs - 1) / procs )) i
+  # None asked (the test pass alone): an empty log, so the readers below find nothing to count.
+  [ "$count" -gt 0 ] || { : >"$out.0"; return; }
   for ((i = 0; i < procs; i++)); do
     local start=$(( seed + i * per )) n=$(( count - i * per < per ? count - i * per : per ))
     [ "$n" -gt 0 ] || break
