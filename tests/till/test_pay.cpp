@@ -53,6 +53,18 @@ protected:
         execSql(QStringLiteral("update jxc_admin set a_zreoje=0.5 where a_name='admin'"));
     }
 
+    // The open sale paid in cash at its due, as the payment posts it without its window.
+    static PosPayment cashForTheDue(TF_PosMainForm& s)
+    {
+        PosPayment p;
+        p.djh = s.gldjh->text();
+        p.mark = s.sale().mark;
+        p.ckSn = QStringLiteral("100001");
+        p.uSn = QStringLiteral("1001");
+        p.due = p.amount = posTotal(s.sale()).toDouble();
+        return p;
+    }
+
     // Runs the payment window with `fill` standing in for the cashier; returns the window.
     TF_Posxs_Fk* pay(TF_PosMainForm& s, const std::function<void(TF_Posxs_Fk&)>& fill)
     {
@@ -494,12 +506,7 @@ TEST_F(TillPayTest, ATicketTakenBackGivesItsLinesTheirCentsBack)
         s.setFilterGoods(QLatin1String(b));
         ASSERT_EQ(changePosLine(s.sale(), s.currentLineId(), 11.115, 1, 3), QString());
     }
-    PosPayment p;
-    p.djh = s.gldjh->text();
-    p.mark = s.sale().mark;
-    p.ckSn = QStringLiteral("100001");
-    p.uSn = QStringLiteral("1001");
-    p.due = p.amount = posTotal(s.sale()).toDouble();
+    const PosPayment p = cashForTheDue(s);
     ASSERT_NEAR(p.due, 66.69, 1e-9);
     const PosPostResult r = postPosSale(p);
     ASSERT_TRUE(r.posted) << r.refusal.toStdString();
@@ -535,12 +542,7 @@ TEST_F(TillPayTest, ATicketRoundedUpTakenBackGoesBackToItsLines)
         s.setFilterGoods(QLatin1String(b));
         ASSERT_EQ(changePosLine(s.sale(), s.currentLineId(), pq.first, 1, pq.second), QString());
     }
-    PosPayment p;
-    p.djh = s.gldjh->text();
-    p.mark = s.sale().mark;
-    p.ckSn = QStringLiteral("100001");
-    p.uSn = QStringLiteral("1001");
-    p.due = p.amount = posTotal(s.sale()).toDouble();
+    const PosPayment p = cashForTheDue(s);
     ASSERT_NEAR(p.due, 33.62, 1e-9);
     const PosPostResult r = postPosSale(p);
     ASSERT_TRUE(r.posted) << r.refusal.toStdString();
