@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "core/db/dbo.h"
@@ -277,10 +278,58 @@ rc::Gen<Step> genStep(const QSet<int>& skipped, bool outbound)
     });
 }
 
+struct Shrunk {
+    const char* fault;
+    Sequence seq;
+};
+
+std::vector<Shrunk> shrunkSequences();
+
+bool usesSkipped(const Sequence& q, const QSet<int>& skipped)
+{
+    for (const Step& s : q.steps)
+        if (skipped.contains(int(s.kind)))
+            return true;
+    return false;
+}
+
+// A third of the sequences start from a chain that once broke a law (the shrunk rows below), with
+// now and then a step of its own put in or a figure drawn again, and more drawn steps after it: the
+// chains that found the rare faults are four to six steps long, and drawn from nothing they come
+// about once in ten thousand sequences.
+std::optional<Sequence> drawFromAFoundChain(const QSet<int>& skipped)
+{
+    static const std::vector<Shrunk> rows = shrunkSequences();
+    if (*rc::gen::resize(100, rc::gen::inRange(0, 3)) != 0)
+        return std::nullopt;
+    Sequence q = rows[*rc::gen::resize(100, rc::gen::inRange<std::size_t>(0, rows.size()))].seq;
+    if (usesSkipped(q, skipped))
+        return std::nullopt;
+    switch (*rc::gen::resize(100, rc::gen::inRange(0, 4))) {
+    case 2: {
+        Step& s = q.steps[*rc::gen::resize(100, rc::gen::inRange<std::size_t>(0, q.steps.size()))];
+        s.percent = *rc::gen::resize(100, rc::gen::inRange(std::max(1, s.percent - 20), std::min(99, s.percent + 20) + 1));
+        break;
+    }
+    case 3:
+        q.steps.insert(q.steps.begin() + std::ptrdiff_t(*rc::gen::resize(100, rc::gen::inRange<std::size_t>(0, q.steps.size() + 1))),
+                       *rc::gen::resize(100, genStep(skipped, q.outbound)));
+        break;
+    default:
+        break;
+    }
+    const std::size_t room = q.steps.size() < 16 ? 16 - q.steps.size() : 0;
+    const auto more = *rc::gen::resize(int(room), rc::gen::container<std::vector<Step>>(rc::gen::resize(100, genStep(skipped, q.outbound))));
+    q.steps.insert(q.steps.end(), more.begin(), more.end());
+    return q;
+}
+
 rc::Gen<Sequence> genSequence(const QSet<int>& skipped)
 {
     // Up to 16 steps, each drawn at full size; shrinking drops any step, not only the last ones.
     return rc::gen::exec([skipped] {
+        if (std::optional<Sequence> found = drawFromAFoundChain(skipped))
+            return *found;
         Sequence q;
         q.decimals = *rc::gen::resize(100, rc::gen::element(0, 2));
         q.spread = *rc::gen::resize(100, rc::gen::inRange(0, 2)) == 1;
@@ -756,11 +805,6 @@ Step stockCostStep()
     s.kind = StepKind::StockCost;
     return s;
 }
-
-struct Shrunk {
-    const char* fault;
-    Sequence seq;
-};
 
 std::vector<Shrunk> shrunkSequences()
 {
