@@ -4,6 +4,7 @@
 
 #include "core/db/dbo.h"
 #include "core/db/dcomm.h"
+#include "core/doc/dockind.h"
 #include "core/doc/dockinds.h"
 #include "core/sysvars.h"
 #include "core/ledger/yhsp.h"
@@ -78,7 +79,8 @@ TEST_F(YhspTest, DiscountModeWritesThePseudoGoodsLineThenOnlyItsTotal)
 
 // Settled at what was paid with a difference line already there (the +0.005 an earlier version's
 // approval left beside 10.625, its header at 10.63): the line is written anew, so the lines come
-// to the 1.06 paid, not to 1.055.
+// to the 1.06 paid, not to 1.055, and the header owes the goods, so once taken back the document
+// still states its lines and can be approved again.
 TEST_F(YhspTest, SettledAtPaidTheDifferenceLineStatesPaidLessTheGoods)
 {
     csXsjgts = QStringLiteral("1");
@@ -95,6 +97,8 @@ TEST_F(YhspTest, SettledAtPaidTheDifferenceLineStatesPaidLessTheGoods)
         EXPECT_NEAR(getSqlValue(QStringLiteral("select sum(%1) from %2 where %3=?").arg(k->lineTotal, k->lines, k->lineColumn()), {n}).toDouble(),
                     1.06, 1e-9);
         EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from %1 where g_sn='00000000' and %2=?").arg(k->lines, k->lineColumn()), {n}).toInt(), 1);
+        EXPECT_NEAR(getSqlValue(QStringLiteral("select %1 from %2 where %3=?").arg(k->head.payable, k->header, k->number), {n}).toDouble(), 10.625, 1e-9);
+        EXPECT_EQ(docUnstatedTotalRefusal(*k, n, QStringLiteral("审核"), false), QString());
     }
 }
 

@@ -332,6 +332,11 @@ void Counter::approve(const Step& s)
             // A return's dialog shows its settlement fixed (余款记入应收帐款 / 应付帐款).
             a.jsfs = ret ? r.settlement : s.settle;
             a.sfje = cents(payable * s.percent / 100);
+            // A share of what the dialog shows owed, never above it: a ticket taken back keeps its
+            // cut's shares on its lines, below the model's, and paid above them the spread would
+            // lift each line by a share the model cannot place.
+            if (m_model.spread && !ret && s.settle == 0)
+                a.sfje = std::min(a.sfje, std::floor(r.payable * 100 + 1e-6) / 100);
             lo = hi = a.sfje;
             d.intent = Pay::Part;  // the clerk typed it
             d.part = a.sfje;
@@ -514,11 +519,20 @@ void Counter::lineEdit(const Step& s)
                 othersKept = othersKept && std::any_of(after.begin(), after.end(), [&](const Row& r) { return r.id == other.id; });
         lineDeletionRemovesThatLine(d.number.toStdString(), int(before.size()), exists, int(after.size()), othersKept);
         // A raised line gone no longer stands: what it took of a till's offer on the source's other
-        // returns comes back with the goods of the lines they returned, as each goods nets to its line.
+        // returns comes back with the goods of the lines they returned, as each goods nets to its
+        // line: here where this return holds more of such a line, else with the last of it later.
         if (ret && d.source >= 0 && l.unit > l.soldUnit + 1e-9) {
+            const auto sharesALine = [&](const Doc& other) {
+                for (const Line& mine : d.lines)
+                    if (mine.id != l.id)
+                        for (const Line& theirs : other.lines)
+                            if (mine.source == theirs.source)
+                                return true;
+                return false;
+            };
             double released = 0;
             for (Doc& other : m_model.docs)
-                if (&other != &d && other.source == d.source && other.exists) {
+                if (&other != &d && other.source == d.source && other.exists && sharesALine(other)) {
                     released += other.raiseTaken;
                     other.raiseTaken = 0;
                 }

@@ -751,6 +751,15 @@ Step drawerStep(DrawerMode mode, int amount)
     return s;
 }
 
+Step deskOf(MemberMode mode, int amount)
+{
+    Step s;
+    s.kind = StepKind::Member;
+    s.desk = mode;
+    s.percent = amount;
+    return s;
+}
+
 Step stockStepOf(StockMode mode, int goods, int qty, bool approveNow)
 {
     Step s;
@@ -1235,10 +1244,26 @@ std::vector<Shrunk> shrunkSequences()
          {0, false,
           {earlierRowsOf({0, 1, 500, 95}), stockStepOf(StockMode::Count, 0, 4, true), stockStepOf(StockMode::Drain, 0, 1, true),
            stockStepOf(StockMode::Toggle, 0, 1, false)}}},
-        {"FIXME4",
-         {0, true,
-          {redoneOf(ChainMode::TicketRedone, {{2, 1}, {1, 2}, {0, 2}}, true, Edit::Price, 2, 0, 30, Approval::All), unapproval(0),
-           lineEditOf(Edit::Delete, 0), typedApproval(10, 1)}}},
+        {"平摊法: a ticket cut to 192.00, taken back with a box more and goods added, its lines at 216.96 with the cut's shares kept "
+         "on them, approved 按实付款结算 at the model's 217.36: the spread lifted each line 0.10 where the model kept its prices, and "
+         "the raised whole return came to 143.20 against the model's lines of 143.10 (a fault of the model)",
+         {2, true, {[] {
+              Step s = redoneOf(ChainMode::TicketRedone, {{0, 7}, {0, 7}, {1, 2}}, false, Edit::QtyUp, 1, 0, 30, Approval::Typed, 100, 0);
+              s.cut = true;
+              return s;
+          }(), restBeforeRaiseApproved(106, 1)}}},
+        {"the same, that return taken back and its raised line deleted, then a box of the ticket's first line at the till, a unit "
+         "above its proposal typed first: 8.23 for its line of 7.92",
+         {2, true,
+          {ticketOf({{2, 3}, boxesOf(0, 1), {1, 3}}, true, false), restBeforeRaiseApproved(104, 2), unapproval(4), lineEditOf(Edit::Delete, 2, 0),
+           tillReturnOf(TillMode::OneBoxRaised, 0)}}},
+        {"差额商品: a sale at 10.625 an earlier version approved at 10.63 with a difference line of its cent, taken back, approved "
+         "at 1.06 按实付款结算 and taken back again: the line now stated the paid, the header still owed 10.63, and the next "
+         "approval refused it as 合计与商品明细不符",
+         {2, false,
+          {earlierRowsOf({0, 1, 0, 85}, 30), lineEditOf(Edit::Delete, 0, 0), unapproval(0), typedApproval(10, 0), unapproval(0), typedApproval(10, 0)}}},
+        {"stored value moved from one card to the other was listed on the card it left only: the card it reached showed no 转入",
+         {2, false, {deskOf(MemberMode::TopUp, 60), deskOf(MemberMode::Transfer, 25)}}},
         {"whole yuan, 平摊法: a member's ticket of 49.455 that took 49, taken back with a line priced down, a box more and goods "
          "added, approved at 61.52 按实付款结算, taken back again and its priced line deleted: the approval's whole cents stayed on "
          "the lines, booked 58.23 under the clerk's 58.239",

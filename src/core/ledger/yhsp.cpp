@@ -512,6 +512,11 @@ void settleYhsp(const DocKind& kind, const QString& number)
             setXsYhsp(number, paid, goods, cents);
         else
             setJhYhsp(number, paid, goods, cents);
+        // A payable that took the old line's figure in no longer states the lines: it owes the
+        // goods, as when the line is written at this approval, so 取消审核 leaves a document the
+        // next approval accepts.
+        if (csXsjgts == QLatin1String("1") && hasLine && !sameAmount(payable, goods))
+            execSql(QStringLiteral("update %1 set %2=? where %3=?").arg(kind.header, c.payable, kind.number), {goods, number});
         return;
     }
     // The rest stays owed (or nothing is short): a discount line the save wrote beside a payable of
