@@ -293,10 +293,11 @@ bool usesSkipped(const Sequence& q, const QSet<int>& skipped)
     return false;
 }
 
-// A third of the sequences start from a chain that once broke a law (the shrunk rows below), with
-// now and then a step of its own put in or a figure drawn again, and more drawn steps after it: the
-// chains that found the rare faults are four to six steps long, and drawn from nothing they come
-// about once in ten thousand sequences.
+// In a run of many sequences a third start from a chain that once broke a law (the shrunk rows
+// below), with now and then a step of its own put in or a figure drawn again, and more drawn steps
+// after it: the chains that found the rare faults are four to six steps long, and drawn from
+// nothing they come about once in ten thousand sequences. The test pass replays the rows
+// themselves, so its fixed seeds draw from nothing.
 std::optional<Sequence> drawFromAFoundChain(const QSet<int>& skipped)
 {
     static const std::vector<Shrunk> rows = shrunkSequences();
@@ -324,12 +325,13 @@ std::optional<Sequence> drawFromAFoundChain(const QSet<int>& skipped)
     return q;
 }
 
-rc::Gen<Sequence> genSequence(const QSet<int>& skipped)
+rc::Gen<Sequence> genSequence(const QSet<int>& skipped, bool fromFoundChains)
 {
     // Up to 16 steps, each drawn at full size; shrinking drops any step, not only the last ones.
-    return rc::gen::exec([skipped] {
-        if (std::optional<Sequence> found = drawFromAFoundChain(skipped))
-            return *found;
+    return rc::gen::exec([skipped, fromFoundChains] {
+        if (fromFoundChains)
+            if (std::optional<Sequence> found = drawFromAFoundChain(skipped))
+                return *found;
         Sequence q;
         q.decimals = *rc::gen::resize(100, rc::gen::element(0, 2));
         q.spread = *rc::gen::resize(100, rc::gen::inRange(0, 2)) == 1;
@@ -359,13 +361,20 @@ QSet<int> skippedKinds()
     return s;
 }
 
+// A run of the number of sequences the environment names, not the test pass's own seeds.
+bool namedRun()
+{
+    bool ok = false;
+    const int n = qEnvironmentVariable("PHARVEL_LAW_SEQUENCES").toInt(&ok);
+    return ok && n > 0;
+}
+
 // The seeds a run takes: a fixed list and today's, or the range the environment names.
 std::vector<uint64_t> seeds()
 {
     const uint64_t today = uint64_t(QDate::currentDate().toJulianDay());
-    bool ok = false;
-    const int n = qEnvironmentVariable("PHARVEL_LAW_SEQUENCES").toInt(&ok);
-    if (ok && n > 0) {
+    const int n = qEnvironmentVariable("PHARVEL_LAW_SEQUENCES").toInt();
+    if (namedRun()) {
         bool given = false;
         const uint64_t first = qEnvironmentVariable("PHARVEL_LAW_SEED").toULongLong(&given);
         std::vector<uint64_t> v;
@@ -439,6 +448,7 @@ void runSequences(ClerkSequences& fixture, int tillMark)
 {
     const QSet<int> skipped = skippedKinds();
     const std::vector<uint64_t> list = seeds();
+    const bool fromFoundChains = namedRun();
     const bool shrink = qEnvironmentVariable("PHARVEL_LAW_SHRINK") != QLatin1String("0");
     // A run that only asks whether the laws catch something stops at the first failure.
     const bool stopAtFirst = qEnvironmentVariable("PHARVEL_LAW_STOP") == QLatin1String("1");
@@ -490,7 +500,7 @@ void runSequences(ClerkSequences& fixture, int tillMark)
         params.maxSize = 100;
         params.disableShrinking = !shrink;
         const rc::detail::TestResult result =
-            rc::detail::checkTestable([&] { property(*genSequence(skipped)); }, meta, params);
+            rc::detail::checkTestable([&] { property(*genSequence(skipped, fromFoundChains)); }, meta, params);
         ++tally.sequences;
         tally.steps += steps;
         rc::detail::FailureResult failure;
