@@ -1272,6 +1272,12 @@ std::vector<Shrunk> shrunkSequences()
          "approval refused it as 合计与商品明细不符",
          {2, false,
           {earlierRowsOf({0, 1, 0, 85}, 30), lineEditOf(Edit::Delete, 0, 0), unapproval(0), typedApproval(10, 0), unapproval(0), typedApproval(10, 0)}}},
+        {"差额商品: a receipt of 15.00 settled at 5.10 paid, the line deleted that took its goods below the discount, approved at "
+         "nothing paid and taken back: its difference line now let go of the goods' 5.00, and with the last line changed to its "
+         "中包装 it asked 58.00 where the model kept the clerk's 9.90 off (a fault of the model)",
+         {2, false,
+          {savedAtAPart(StepKind::Receipt, {{0, 2, 500}, {0, 1, 500}}, 34), lineEditOf(Edit::Delete, 0), approvalBy(Approval::All), unapproval(0),
+           lineEditOf(Edit::Unit, 0), approvalBy(Approval::All)}}},
         {"stored value moved from one card to the other was listed on the card it left only: the card it reached showed no 转入",
          {2, false, {deskOf(MemberMode::TopUp, 60), deskOf(MemberMode::Transfer, 25)}}},
         {"whole yuan, 平摊法: a member's ticket of 49.455 that took 49, taken back with a line priced down, a box more and goods "
