@@ -253,8 +253,8 @@ TEST_F(YhspTest, ApprovalBringsMoneyToWholeCents)
 }
 
 // Spread over a line sold at a rate with tax, every figure a reader sums or a later return takes a
-// share of follows the new total: the price before the rate times the rate and the quantity
-// comes to it, and the amount before tax and the tax still add up to it.
+// share of follows the new total: the price with tax times the rate and the quantity comes to it,
+// the price before tax to the amount before tax, and that and the tax still add up to it.
 TEST_F(YhspTest, SpreadKeepsEveryFigureOfALineInStepWithItsTotal)
 {
     csXsjgts = QStringLiteral("0");
@@ -274,7 +274,7 @@ TEST_F(YhspTest, SpreadKeepsEveryFigureOfALineInStepWithItsTotal)
                                       .arg(c, c == QLatin1String("ls_") ? QStringLiteral("jxc_lsxssp") : QStringLiteral("jxc_jhsp")));
         ASSERT_TRUE(q.next());
         EXPECT_NEAR(q.value(0).toDouble(), 22, 5e-7);
-        EXPECT_NEAR(q.value(1).toDouble(), 22, 0.01) << "the price under its rate";
+        EXPECT_NEAR(q.value(1).toDouble(), 19 * 22 / 22.23, 0.01) << "the price before tax under its rate";
         EXPECT_NEAR(q.value(2).toDouble() + q.value(3).toDouble(), 22, 5e-7) << "before tax and the tax";
         EXPECT_NEAR(q.value(2).toDouble(), 19 * 22 / 22.23, 5e-6);
         EXPECT_NEAR(q.value(4).toDouble(), 22, 0.01);

@@ -1278,6 +1278,12 @@ std::vector<Shrunk> shrunkSequences()
          {2, false,
           {savedAtAPart(StepKind::Receipt, {{0, 2, 500}, {0, 1, 500}}, 34), lineEditOf(Edit::Delete, 0), approvalBy(Approval::All), unapproval(0),
            lineEditOf(Edit::Unit, 0), approvalBy(Approval::All)}}},
+        {"whole yuan, 平摊法: a return of six boxes of a ticket's seven, its rate typed to 17 % with the price with tax typed back, "
+         "approved, the last box at the till, the return taken back and its price lowered to 87 %: refused as above what the "
+         "goods had left, since the spread had written the line's price before tax at its price with tax",
+         {0, true,
+          {restartOf(RestartMode::Lines, {{0, 7}}), lineLeftToTheSave(true, 0, 0), taxTyped(2, 0), approvalBy(Approval::AsShown),
+           restAfterLowered(30), unapproval(4), [] { Step s = lineEditOf(Edit::Price, 0); s.percent = 87; return s; }()}}},
         {"stored value moved from one card to the other was listed on the card it left only: the card it reached showed no 转入",
          {2, false, {deskOf(MemberMode::TopUp, 60), deskOf(MemberMode::Transfer, 25)}}},
         {"whole yuan, 平摊法: a member's ticket of 49.455 that took 49, taken back with a line priced down, a box more and goods "

@@ -307,8 +307,10 @@ void spread(const LineShape& s, const QString& djh, double paid, const std::map<
         const double total = roundStored(l.total - shares[i]);
         const bool scalable = std::fabs(l.total) > 5e-7;
         const double ratio = scalable ? total / l.total : 1.0;
-        QVariantList values{total, roundHalfAway(total / (l.quantity * l.rate), jeDigits),
-                            scalable ? roundStored(l.amount * ratio) : roundStored(l.amount + total - l.total), roundStored(l.tax * ratio),
+        // The price is before tax: a line with tax keeps its price at the total less the tax.
+        const double tax = roundStored(l.tax * ratio);
+        QVariantList values{total, roundHalfAway((total - tax) / (l.quantity * l.rate), jeDigits),
+                            scalable ? roundStored(l.amount * ratio) : roundStored(l.amount + total - l.total), tax,
                             roundHalfAway(l.taxPrice * ratio, jeDigits)};
         if (!kept.isEmpty())
             values << roundStored(-shares[i]);
