@@ -856,3 +856,31 @@ TEST_F(PendingPaidTest, AnApprovalsTypedPaidIsWhatALineAddedAfterItsReversalCome
         }
     }
 }
+
+namespace {
+
+// A paid confirmed in the dialog as it showed leaves what the clerk set as it was: the program may
+// show less than that (a discount above the goods brought it to nothing) and a later line change
+// goes on from the clerk's figure. Typed anew, the paid is what the clerk set from then on.
+TEST_F(PendingPaidTest, APaidConfirmedAsShownLeavesWhatTheClerkSet)
+{
+    const QList<Kind> kinds = allKinds();
+    int serial = 0;
+    for (const int kindIndex : {0, 2}) {
+        const Kind& kind = kinds.at(kindIndex);
+        for (const bool typed : {false, true}) {
+            SCOPED_TRACE(std::string(kind.name) + (typed ? ", typed" : ", as shown"));
+            std::unique_ptr<DocWindow> w = kind.make();
+            const DocKind& k = w->kind();
+            const QString n = k.prefix + QString::number(2507000000 + ++serial);
+            addDocument(kind, k, n, 0);
+            execSql(QStringLiteral("update %1 set %2=5, %3=0 where %4=?").arg(k.header, k.head.paidSet, k.head.paidWhole, k.number), {n});
+            const DocReading r = readDocument(k, n);
+            const DocApproval a{r.settlement, typed ? 2.05 : r.paid, QStringLiteral("现金"), {}};
+            ASSERT_EQ(approveDocument(k, n, {.confirmed = &a, .read = &r, .answeredAll = true}).result, DocResult::Done);
+            EXPECT_NEAR(value(QStringLiteral("select %1 from %2 where %3=?").arg(k.head.paidSet, k.header, k.number), {n}), typed ? 2.05 : 5, 1e-9);
+        }
+    }
+}
+
+}  // namespace

@@ -410,7 +410,7 @@ void Counter::approve(const Step& s)
         d.settle = 0;
     // Goods below the discount the clerk let go are paid nothing: the discount the approval let go
     // is the goods, and it stays so once taken back, as the window then shows it.
-    if (!ret && settle == 0 && d.intent == Pay::Part && d.type != DocType::Order && d.discount > lines - paid + 0.005)
+    if (!ret && settle == 0 && d.intent == Pay::Part && d.discount > lines - paid + 0.005)
         d.discount = std::max(0.0, lines - paid);
     note("   approved: paid " + money(paid) + ", booked " + money(d.due) + (settle == 0 ? " 按实付款结算" : ""));
     if (d.type == DocType::Order)

@@ -1284,6 +1284,18 @@ std::vector<Shrunk> shrunkSequences()
          {0, true,
           {restartOf(RestartMode::Lines, {{0, 7}}), lineLeftToTheSave(true, 0, 0), taxTyped(2, 0), approvalBy(Approval::AsShown),
            restAfterLowered(30), unapproval(4), [] { Step s = lineEditOf(Edit::Price, 0); s.percent = 87; return s; }()}}},
+        {"差额商品: the same receipt approved in the dialog at the nothing it showed, taken back, the last line changed to its "
+         "中包装: nothing paid for 63.00 of goods, the nothing the program had shown kept as the clerk's paid",
+         {2, false,
+          {savedAtAPart(StepKind::Receipt, {{0, 2, 500}, {0, 1, 500}}, 34), lineEditOf(Edit::Delete, 0), approvalBy(Approval::AsShown), unapproval(0),
+           lineEditOf(Edit::Unit, 0), approvalBy(Approval::All)}}},
+        {"whole yuan, 差额商品: a sales order of 5.00 at 0.50 received, priced down to 1.50 below its discount, approved in the "
+         "dialog at the nothing it showed, taken back, a box of 12.50 added: nothing received, where the goods less the discount "
+         "the approval let go ask 12.50",
+         {0, false,
+          {[] { Step s = savedAtAPart(StepKind::Sale, {{0, 1, 500}}, 10); s.order = true; return s; }(),
+           [] { Step s = lineEditOf(Edit::Price, 0); s.percent = 30; return s; }(), approvalBy(Approval::AsShown), unapproval(0),
+           [] { Step s = lineEditOf(Edit::Add, 0); s.picks = {{0, 1}}; return s; }(), approvalBy(Approval::AsShown)}}},
         {"stored value moved from one card to the other was listed on the card it left only: the card it reached showed no 转入",
          {2, false, {deskOf(MemberMode::TopUp, 60), deskOf(MemberMode::Transfer, 25)}}},
         {"whole yuan, 平摊法: a member's ticket of 49.455 that took 49, taken back with a line priced down, a box more and goods "

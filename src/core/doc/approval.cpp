@@ -243,8 +243,11 @@ DocResult approveInTransaction(const DocKind& kind, const QString& number, const
             writeLog(QStringLiteral("审核") + kind.docWord + number);
         // The paid the approver typed is what the clerk set now, read once the settlement stated it
         // in the lines: settled at a paid short of the goods it is their whole less the discount, so
-        // a line added after 取消审核 is paid on top of it.
-        if (request.confirmed)
+        // a line added after 取消审核 is paid on top of it. One confirmed as the dialog showed it
+        // leaves what the clerk set as it was: a paid the program brought to nothing is no clerk's.
+        const bool asShown = request.read && request.confirmed && sameAmount(request.confirmed->sfje, request.read->paid)
+                             && request.confirmed->jsfs == request.read->settlement;
+        if (request.confirmed && !asShown)
             docKeepPaidSet(kind, number);
     });
     return result;
