@@ -752,6 +752,14 @@ Step priceTo(int percent, int line)
     return s;
 }
 
+// A receipt of 15.00 settled at 5.10 paid, the line deleted that takes its goods below the discount,
+// approved `first` at the nothing it then pays, taken back, and its last line raised to its 中包装.
+std::vector<Step> belowItsDiscountThenRaised(Approval first)
+{
+    return {savedAtAPart(StepKind::Receipt, {{0, 2, 500}, {0, 1, 500}}, 34), lineEditOf(Edit::Delete, 0), approvalBy(first), unapproval(0),
+            lineEditOf(Edit::Unit, 0), approvalBy(Approval::All)};
+}
+
 Step drawerStep(DrawerMode mode, int amount)
 {
     Step s;
@@ -1276,26 +1284,24 @@ std::vector<Shrunk> shrunkSequences()
          "nothing paid and taken back: its difference line now let go of the goods' 5.00, and with the last line changed to its "
          "中包装 it asked 58.00 where the model kept the clerk's 9.90 off (a fault of the model)",
          {2, false,
-          {savedAtAPart(StepKind::Receipt, {{0, 2, 500}, {0, 1, 500}}, 34), lineEditOf(Edit::Delete, 0), approvalBy(Approval::All), unapproval(0),
-           lineEditOf(Edit::Unit, 0), approvalBy(Approval::All)}}},
+          belowItsDiscountThenRaised(Approval::All)}},
         {"whole yuan, 平摊法: a return of six boxes of a ticket's seven, its rate typed to 17 % with the price with tax typed back, "
          "approved, the last box at the till, the return taken back and its price lowered to 87 %: refused as above what the "
          "goods had left, since the spread had written the line's price before tax at its price with tax",
          {0, true,
           {restartOf(RestartMode::Lines, {{0, 7}}), lineLeftToTheSave(true, 0, 0), taxTyped(2, 0), approvalBy(Approval::AsShown),
-           restAfterLowered(30), unapproval(4), [] { Step s = lineEditOf(Edit::Price, 0); s.percent = 87; return s; }()}}},
+           restAfterLowered(30), unapproval(4), priceTo(87, 0)}}},
         {"差额商品: the same receipt approved in the dialog at the nothing it showed, taken back, the last line changed to its "
          "中包装: nothing paid for 63.00 of goods, the nothing the program had shown kept as the clerk's paid",
          {2, false,
-          {savedAtAPart(StepKind::Receipt, {{0, 2, 500}, {0, 1, 500}}, 34), lineEditOf(Edit::Delete, 0), approvalBy(Approval::AsShown), unapproval(0),
-           lineEditOf(Edit::Unit, 0), approvalBy(Approval::All)}}},
+          belowItsDiscountThenRaised(Approval::AsShown)}},
         {"whole yuan, 差额商品: a sales order of 5.00 at 0.50 received, priced down to 1.50 below its discount, approved in the "
          "dialog at the nothing it showed, taken back, a box of 12.50 added: nothing received, where the goods less the discount "
          "the approval let go ask 12.50",
          {0, false,
-          {[] { Step s = savedAtAPart(StepKind::Sale, {{0, 1, 500}}, 10); s.order = true; return s; }(),
-           [] { Step s = lineEditOf(Edit::Price, 0); s.percent = 30; return s; }(), approvalBy(Approval::AsShown), unapproval(0),
-           [] { Step s = lineEditOf(Edit::Add, 0); s.picks = {{0, 1}}; return s; }(), approvalBy(Approval::AsShown)}}},
+          {orderAtAPart({{0, 1, 500}}, 10),
+           priceTo(30, 0), approvalBy(Approval::AsShown), unapproval(0),
+           goodsAdded(0), approvalBy(Approval::AsShown)}}},
         {"stored value moved from one card to the other was listed on the card it left only: the card it reached showed no 转入",
          {2, false, {deskOf(MemberMode::TopUp, 60), deskOf(MemberMode::Transfer, 25)}}},
         {"whole yuan, 平摊法: a member's ticket of 49.455 that took 49, taken back with a line priced down, a box more and goods "
