@@ -262,6 +262,9 @@ struct Doc {
     // Such a return: what the prices the clerk raised on the source's other returns took of its
     // offer, the source having no more left than what it took.
     double raiseTaken = 0;
+    // Where it was taken, by source line: the line whose goods gave less, to which it comes back,
+    // as each goods nets to its line.
+    std::map<int, double> raiseOn;
     // Such a return: what raises no longer standing had taken of the earlier last returns' offers,
     // given back with it.
     double caughtUp = 0;

@@ -346,6 +346,11 @@ void Counter::approve(const Step& s)
             d.discount = !ret && s.settle == 0 && !spreadToPaid ? std::max(0.0, payable - a.sfje) : 0.0;
             d.partIsWhole = spreadToPaid;
             d.pricedAtPaid = d.pricedAtPaid || spreadToPaid;
+            // The project's stated rule: a paid typed at what the document comes to is its whole, and
+            // a line changed after 取消审核 is paid whole again.
+            const auto same = [](double x, double y) { return std::abs(cents(x) - cents(y)) < 0.005; };
+            if (!spreadToPaid && !same(a.sfje, 0) && (same(a.sfje, payable) || same(a.sfje, lines)))
+                d.intent = Pay::Whole;
         }
         settle = a.jsfs;
         o = approveDocument(k, d.number, {.confirmed = &a, .read = &r, .answeredAll = true});
@@ -523,23 +528,18 @@ void Counter::lineEdit(const Step& s)
                 othersKept = othersKept && std::any_of(after.begin(), after.end(), [&](const Row& r) { return r.id == other.id; });
         lineDeletionRemovesThatLine(d.number.toStdString(), int(before.size()), exists, int(after.size()), othersKept);
         // A raised line gone no longer stands: what it took of a till's offer on the source's other
-        // returns comes back with the goods of the lines they returned, as each goods nets to its
-        // line: here where this return holds more of such a line, else with the last of it later.
+        // returns comes back with the goods of the line that gave it, as each goods nets to its
+        // line: here where this return holds more of that line, else with the last of it later.
         if (ret && d.source >= 0 && l.unit > l.soldUnit + 1e-9) {
-            const auto sharesALine = [&](const Doc& other) {
-                for (const Line& mine : d.lines)
-                    if (mine.id != l.id)
-                        for (const Line& theirs : other.lines)
-                            if (mine.source == theirs.source)
-                                return true;
-                return false;
-            };
             double released = 0;
             for (Doc& other : m_model.docs)
-                if (&other != &d && other.source == d.source && other.exists && sharesALine(other)) {
-                    released += other.raiseTaken;
-                    other.raiseTaken = 0;
-                }
+                if (&other != &d && other.source == d.source && other.exists)
+                    for (const Line& mine : d.lines)
+                        if (const auto on = other.raiseOn.find(mine.source); mine.id != l.id && on != other.raiseOn.end()) {
+                            released += on->second;
+                            other.raiseTaken = std::max(0.0, other.raiseTaken - on->second);
+                            other.raiseOn.erase(on);
+                        }
             d.caughtUp += std::min(released, l.qty * (l.unit - l.soldUnit));
         }
         d.lines.erase(d.lines.begin() + li);
@@ -549,6 +549,7 @@ void Counter::lineEdit(const Step& s)
         // Goods of its source are left again: it no longer takes the last of them.
         d.tookLast = false;
         d.raiseTaken = 0;
+        d.raiseOn.clear();
         if (d.lines.empty())
             d.exists = false;
         return;
@@ -875,6 +876,7 @@ void Counter::lineEdit(const Step& s)
                 d.lowering = 0;
             } else if (std::abs(l.soldUnit - l.offered) > 1e-9) {
                 d.raiseTaken = 0;
+                d.raiseOn.clear();
             }
             l.unit = v.taxPrice * v.discount;
             l.netUnit = v.price * v.discount;
@@ -885,6 +887,7 @@ void Counter::lineEdit(const Step& s)
     if (s.edit == Edit::QtyDown) {
         d.tookLast = false;
         d.raiseTaken = 0;
+        d.raiseOn.clear();
     }
     d.touched = true;
 }

@@ -339,13 +339,27 @@ void Counter::tillReturn(const Step& s)
         // The last goods take what is left: what a raise took of an earlier last return's offer
         // comes back with them, and only the raises still standing keep what they took.
         double released = 0;
+        std::map<int, double> wasOn;
         for (Doc& other : m_model.docs)
             if (other.source == si && other.exists) {
                 released += other.raiseTaken;
                 other.raiseTaken = 0;
+                for (const auto& [line, amount] : other.raiseOn)
+                    wasOn[line] += amount;
+                other.raiseOn.clear();
             }
         d.raiseTaken = m_model.raisedOnOthers(si, -1);
         d.caughtUp = std::max(0.0, released - d.raiseTaken);
+        // What stays taken stays on the lines that gave it; a new take is on this return's goods.
+        double left = d.raiseTaken;
+        for (const auto& [line, amount] : wasOn)
+            if (const double kept = std::min(left, amount); kept > 1e-9) {
+                d.raiseOn[line] += kept;
+                left -= kept;
+            }
+        if (left > 1e-9 && d.linesTotal() > 1e-9)
+            for (const Line& l : d.lines)
+                d.raiseOn[l.source] += left * l.qty * l.unit / d.linesTotal();
     }
     note("   till return " + d.number.toStdString() + ": lines " + money(d.linesTotal()) + ", proposed " + proposed.toStdString() + ", paid "
          + money(refund));

@@ -1310,6 +1310,27 @@ std::vector<Shrunk> shrunkSequences()
          {0, true,
           {redoneOf(ChainMode::TicketRedone, {{2, 1}, {1, 2}, {0, 2}}, true, Edit::Price, 2, 0, 30, Approval::All), unapproval(0),
            lineEditOf(Edit::Delete, 0), typedApproval(10, 1)}}},
+        {"a sale approved 按实付款结算 at its whole typed, taken back and a box more: the approval dialog showed the new whole "
+         "as the program's stated rule has it, where the model kept the typed 22.50 as a part (a fault of the model)",
+         {2, false,
+          {saleOf({{0, 1, 500, 50, true}}), typedApproval(100, 0), unapproval(0), lineEditOf(Edit::QtyUp, 0), approvalBy(Approval::AsShown)}}},
+        {"the same ticket of four boxes, the till taking back the first line's other box at 12.37 before the pending return's "
+         "second line went down to one box and the till took that line's other at 12.49: the raised line deleted, the last box "
+         "of the first line came back at 12.63, the 0.13 its line gave, where the model had given it to the pending return (a "
+         "fault of the model)",
+         {2, true,
+          {[] {
+               Step s = newcomerOf(NewcomerMode::Paused);
+               s.picks = {{0, 2}, {0, 2}};
+               return s;
+           }(),
+           [] {
+               Step s = wholeReturnOf(false, true, 30, 0);
+               s.raiseTo = 101;
+               return s;
+           }(),
+           tillReturnOf(TillMode::OneThenRest, 0), lineEditOf(Edit::QtyDown, 3), tillReturnOf(TillMode::OneThenRest, 0),
+           lineEditOf(Edit::Delete, 0), approvalBy(Approval::All), tillReturnOf(TillMode::OneThenRest, 0)}}},
     };
 }
 
