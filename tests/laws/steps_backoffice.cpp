@@ -406,13 +406,18 @@ void Counter::approve(const Step& s)
         // order books nothing and keeps its lines' figures.
         if (d.type != DocType::Order && !d.pricedAtPaid && lines - d.cut > 0 && (d.cut < 1e-9 || s.by != Approval::Typed))
             bookedAtTheClerksCent(what, lines - d.cut, booked);
-        // What a typed approval let go of the cut stays gone at the next approval.
-        if (s.by == Approval::Typed)
+        // What a typed approval let go of the cut stays gone at the next approval; a header at the
+        // cents of the lines less their cut let go of nothing, the lines keeping it.
+        if (s.by == Approval::Typed && std::abs(booked - (lines - d.cut)) > 0.005 + 1e-9)
             d.cut = std::max(0.0, lines - booked);
         d.due = booked;
     }
     if (d.intent == Pay::Part && settle == 0)
         d.settle = 0;
+    // 平摊法 settled at what was paid spreads what the lines came to above it onto them, and there
+    // it stays once taken back, as the clerk let it go: a cut, as the till's.
+    if (!ret && settle == 0 && m_model.spread && d.type != DocType::Order && s.by != Approval::Typed && !d.pricedAtPaid)
+        d.cut = std::max(d.cut, lines - paid);
     // Goods below the discount the clerk let go are paid nothing: the discount the approval let go
     // is the goods, and it stays so once taken back, as the window then shows it.
     if (!ret && settle == 0 && d.intent == Pay::Part && d.discount > lines - paid + 0.005)

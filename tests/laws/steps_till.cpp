@@ -335,6 +335,27 @@ void Counter::tillReturn(const Step& s)
     for (int i = 0; i < int(src.lines.size()); ++i)
         if (m_model.returned(si, i, true) + d.qtyOf(i) < src.lines[i].qty - 1e-9)
             d.tookLast = false;
+    // The last goods of a line take back what a raise no longer standing on that line took of an
+    // earlier offer, as each goods nets to its line.
+    if (!d.tookLast)
+        for (const Line& mine : d.lines) {
+            const int line = mine.source;
+            if (line < 0 || m_model.returned(si, line, true) + d.qtyOf(line) < src.lines[line].qty - 1e-9)
+                continue;
+            bool standing = false;
+            for (const Doc& other : m_model.docs)
+                if (other.source == si && other.exists)
+                    for (const Line& l : other.lines)
+                        standing = standing || (l.source == line && l.unit > l.soldUnit + 1e-9);
+            if (standing)
+                continue;
+            for (Doc& other : m_model.docs)
+                if (const auto on = other.raiseOn.find(line); other.source == si && other.exists && on != other.raiseOn.end()) {
+                    d.caughtUp += on->second;
+                    other.raiseTaken = std::max(0.0, other.raiseTaken - on->second);
+                    other.raiseOn.erase(on);
+                }
+        }
     if (d.tookLast) {
         // The last goods take what is left: what a raise took of an earlier last return's offer
         // comes back with them, and only the raises still standing keep what they took.

@@ -1310,6 +1310,13 @@ std::vector<Shrunk> shrunkSequences()
          {0, true,
           {redoneOf(ChainMode::TicketRedone, {{2, 1}, {1, 2}, {0, 2}}, true, Edit::Price, 2, 0, 30, Approval::All), unapproval(0),
            lineEditOf(Edit::Delete, 0), typedApproval(10, 1)}}},
+        {"whole yuan, 平摊法: the same member's ticket, its line priced to 12 %, approved by 审核全部 at 59.55 按实付款结算 for "
+         "lines of 59.553, taken back, its priced line deleted and approved at 10 % with the rest owed (58.24 of lines of 58.236), "
+         "taken back, a line changed to its 中包装: booked 265.00 for lines of 265.002, where the model had let go of the 0.003 "
+         "the first approval left on the lines and of the 0.004 the header rounded up (a fault of the model)",
+         {0, true,
+          {redoneOf(ChainMode::TicketRedone, {{2, 1}, {1, 2}, {0, 2}}, true, Edit::Price, 2, 0, 12, Approval::All), unapproval(0),
+           lineEditOf(Edit::Delete, 0), typedApproval(10, 1), unapproval(0), lineEditOf(Edit::Unit, 0), typedApproval(10, 1)}}},
         {"a sale approved 按实付款结算 at its whole typed, taken back and a box more: the approval dialog showed the new whole "
          "as the program's stated rule has it, where the model kept the typed 22.50 as a part (a fault of the model)",
          {2, false,
@@ -1331,6 +1338,22 @@ std::vector<Shrunk> shrunkSequences()
            }(),
            tillReturnOf(TillMode::OneThenRest, 0), lineEditOf(Edit::QtyDown, 3), tillReturnOf(TillMode::OneThenRest, 0),
            lineEditOf(Edit::Delete, 0), approvalBy(Approval::All), tillReturnOf(TillMode::OneThenRest, 0)}}},
+        {"the same, the raised line deleted at once after the till took the first line's other box at 12.37: the till's next "
+         "return took that line's last box at 12.63 and the other line's at 12.49, its line's last goods taking back what the "
+         "raise had taken, where the model gave it only to the return that took the ticket's last goods (a fault of the model)",
+         {2, true,
+          {[] {
+               Step s = newcomerOf(NewcomerMode::Paused);
+               s.picks = {{0, 2}, {0, 2}};
+               return s;
+           }(),
+           [] {
+               Step s = wholeReturnOf(false, true, 30, 0);
+               s.raiseTo = 101;
+               return s;
+           }(),
+           tillReturnOf(TillMode::OneThenRest, 0), lineEditOf(Edit::Delete, 0), lineEditOf(Edit::QtyDown, 3),
+           tillReturnOf(TillMode::OneThenRest, 0)}}},
     };
 }
 
