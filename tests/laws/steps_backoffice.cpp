@@ -874,9 +874,11 @@ void Counter::lineEdit(const Step& s)
             const bool tillSpread = m_model.spread && d.type == DocType::TillReturn && d.source >= 0 && l.source >= 0;
             if (tillSpread && (afterLowering || std::abs(l.unit - l.soldUnit) < 1e-9))
                 l.soldUnit = spreadUnitOf(m_model.docs[d.source], l.source);
-            // Else what the editor showed one unit at, its tax on it.
+            // Else what the editor showed one unit at, its tax on it, less what a spread of the
+            // refund put on the line: that is not the clerk's (the project's stated rule), so the
+            // price typed stands against the box's own.
             else if (std::abs(l.unit - l.soldUnit) < 1e-9 && v.read && !afterLowering)
-                l.soldUnit = v.read->price * (1 + v.read->tax / 100) * v.read->discount;
+                l.soldUnit = v.read->price * (1 + v.read->tax / 100) * v.read->discount - (l.qty > 1e-9 ? was.spread / l.qty : 0.0);
             if (afterLowering) {
                 d.lowering = 0;
             } else if (std::abs(l.soldUnit - l.offered) > 1e-9) {

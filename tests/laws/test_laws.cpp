@@ -1354,6 +1354,14 @@ std::vector<Shrunk> shrunkSequences()
            }(),
            tillReturnOf(TillMode::OneThenRest, 0), lineEditOf(Edit::Delete, 0), lineEditOf(Edit::QtyDown, 3),
            tillReturnOf(TillMode::OneThenRest, 0)}}},
+        {"whole yuan, 平摊法: the return of six boxes whose rate was typed, approved at 74, the last box at the till at 13, the "
+         "return taken back and priced to 69 % of the 12.33 its line showed after the approval's spread, approved: 50 for lines "
+         "of 51.06, 63 in all, where the model weighed the "
+         "clerk's lowering against the shown price, which holds the refund's spread the program does not count as the clerk's "
+         "(a fault of the model)",
+         {0, true,
+          {restartOf(RestartMode::Lines, {{0, 7}}), lineLeftToTheSave(true, 0, 0), taxTyped(2, 0), approvalBy(Approval::AsShown),
+           restAfterLowered(30), unapproval(4), priceTo(69, 0), approvalBy(Approval::All)}}},
     };
 }
 
