@@ -887,6 +887,14 @@ void Counter::lineEdit(const Step& s)
             }
             l.unit = v.taxPrice * v.discount;
             l.netUnit = v.price * v.discount;
+            // Priced by the clerk the line is its refund, within what the source has left: a raise
+            // takes of it only what it stands above the till's offer.
+            if (afterLowering && d.raiseTaken > 1e-9 && l.offered >= 0) {
+                const double over = std::clamp(l.qty * (l.unit - l.offered), 0.0, d.raiseTaken);
+                for (auto& [line, amount] : d.raiseOn)
+                    amount *= over / d.raiseTaken;
+                d.raiseTaken = over;
+            }
             if (tax)
                 returnLineAtItsTaxedPrice(what, l.qty * l.unit, l.qty * v.price * v.discount, stateOfTheLine(k.lines, l.id));
         }

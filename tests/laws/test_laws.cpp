@@ -1362,6 +1362,12 @@ std::vector<Shrunk> shrunkSequences()
          {0, true,
           {restartOf(RestartMode::Lines, {{0, 7}}), lineLeftToTheSave(true, 0, 0), taxTyped(2, 0), approvalBy(Approval::AsShown),
            restAfterLowered(30), unapproval(4), priceTo(69, 0), approvalBy(Approval::All)}}},
+        {"差额商品: a box of two returned at a price raised to 12.63 and approved at a tenth, the other lowered at the till to 3.71 "
+         "of the 12.37 the ticket had left, then that till return taken back and priced to 3.75: its refund was its line, well "
+         "within what the ticket had left, where the model kept the 0.13 the raise had taken of the till's offer (a fault of the "
+         "model)",
+         {2, false, {ticketOf({{0, 2}}, false, true), raisedReturnOf(101, 0), typedApproval(10, 0), loweredAtTheTill(30), unapproval(2),
+                     priceTo(30, 0), approvalBy(Approval::All)}, true}},
     };
 }
 
