@@ -414,10 +414,12 @@ void Counter::approve(const Step& s)
     }
     if (d.intent == Pay::Part && settle == 0)
         d.settle = 0;
-    // 平摊法 settled at what was paid spreads what the lines came to above it onto them, and there
-    // it stays once taken back, as the clerk let it go: a cut, as the till's.
-    if (!ret && settle == 0 && m_model.spread && d.type != DocType::Order && s.by != Approval::Typed && !d.pricedAtPaid)
-        d.cut = std::max(d.cut, lines - paid);
+    // 平摊法 settled at what was paid a fraction of a cent under the lines spreads that fraction onto
+    // them as the till's rounding, and there it stays once taken back: a cut, as the till's. A cent
+    // or more goes back to each line at 取消审核.
+    if (const double under = lines - d.cut - paid; !ret && settle == 0 && m_model.spread && d.type != DocType::Order && s.by != Approval::Typed
+                                                     && !d.pricedAtPaid && under > 1e-9 && under < 0.01 - 1e-9)
+        d.cut += under;
     // Goods below the discount the clerk let go are paid nothing: the discount the approval let go
     // is the goods, and it stays so once taken back, as the window then shows it.
     if (!ret && settle == 0 && d.intent == Pay::Part && d.discount > lines - paid + 0.005)
