@@ -336,8 +336,16 @@ void Counter::tillReturn(const Step& s)
         if (m_model.returned(si, i, true) + d.qtyOf(i) < src.lines[i].qty - 1e-9)
             d.tookLast = false;
     // The last goods of a line take back what a raise no longer standing on that line took of an
-    // earlier offer, as each goods nets to its line.
-    if (!d.tookLast)
+    // earlier offer, as each goods nets to its line where no other return was lowered (the
+    // project's stated rule); else the source's last goods take it back with the rest.
+    bool othersLowered = false;
+    for (const Doc& other : m_model.docs)
+        if (other.source == si && other.exists) {
+            othersLowered = othersLowered || std::abs(other.lowering) > 1e-9;
+            for (const Line& l : other.lines)
+                othersLowered = othersLowered || l.unit < l.soldUnit - 1e-9;
+        }
+    if (!d.tookLast && !othersLowered)
         for (const Line& mine : d.lines) {
             const int line = mine.source;
             if (line < 0 || m_model.returned(si, line, true) + d.qtyOf(line) < src.lines[line].qty - 1e-9)

@@ -1368,6 +1368,24 @@ std::vector<Shrunk> shrunkSequences()
          "model)",
          {2, false, {ticketOf({{0, 2}}, false, true), raisedReturnOf(101, 0), typedApproval(10, 0), loweredAtTheTill(30), unapproval(2),
                      priceTo(30, 0), approvalBy(Approval::All)}, true}},
+        {"a ticket of two lines of two boxes at 12.50, a pending return of the first line's box raised to 12.63 and the second "
+         "line's two, the first line's other box lowered at the till to 3.71 of the 12.37 offered, the raised line deleted and "
+         "the second line down to a box: the first line's last box came back at 12.51 and the ticket's last goods at 12.61, as "
+         "with another return lowered the raise's take comes back with the source's last goods, where the model gave it to the "
+         "line's last box (a fault of the model)",
+         {2, true,
+          {[] {
+               Step s = newcomerOf(NewcomerMode::Paused);
+               s.picks = {{0, 2}, {0, 2}};
+               return s;
+           }(),
+           [] {
+               Step s = wholeReturnOf(false, true, 30, 0);
+               s.raiseTo = 101;
+               return s;
+           }(),
+           loweredAtTheTill(30, 0), tillReturnOf(TillMode::OneThenRest, 0), lineEditOf(Edit::Delete, 0), lineEditOf(Edit::QtyDown, 3),
+           tillReturnOf(TillMode::OneThenRest, 0)}}},
     };
 }
 
