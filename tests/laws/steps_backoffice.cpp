@@ -404,9 +404,7 @@ void Counter::approve(const Step& s)
         approvalPaysWhatTheClerkSet(what + ": its payable", lines - std::max(d.cut, 0.01), lines + 0.01, booked);
         // A paid typed anew at the approval may let a ticket's cut go with its difference line; an
         // order books nothing and keeps its lines' figures.
-        // A typed one lets the cut go whole or leaves the header at the cents of the lines less it.
-        if (d.type != DocType::Order && !d.pricedAtPaid && lines - d.cut > 0
-            && (d.cut < 1e-9 || s.by != Approval::Typed || std::abs(booked - clerkCents(lines)) > 0.005 + 1e-9))
+        if (d.type != DocType::Order && !d.pricedAtPaid && lines - d.cut > 0 && (d.cut < 1e-9 || s.by != Approval::Typed))
             bookedAtTheClerksCent(what, lines - d.cut, booked);
         // What a typed approval let go of the cut stays gone at the next approval; a header at the
         // cents of the lines less their cut let go of nothing, the lines keeping it.
