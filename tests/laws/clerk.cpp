@@ -415,6 +415,17 @@ double clerkCents(double amount)
     return double((micro + (micro < 0 ? -5000 : 5000)) / 10000) / 100;
 }
 
+double Doc::releaseRaiseOn(int line)
+{
+    const auto on = raiseOn.find(line);
+    if (on == raiseOn.end())
+        return 0;
+    const double amount = on->second;
+    raiseTaken = std::max(0.0, raiseTaken - amount);
+    raiseOn.erase(on);
+    return amount;
+}
+
 double Doc::linesTotal() const
 {
     double t = 0;

@@ -265,6 +265,13 @@ struct Doc {
     // Where it was taken, by source line: the line whose goods gave less, to which it comes back,
     // as each goods nets to its line.
     std::map<int, double> raiseOn;
+    // What its take lay on source line `line`, given back: out of its take, and how much it was.
+    double releaseRaiseOn(int line);
+    void dropRaise()
+    {
+        raiseTaken = 0;
+        raiseOn.clear();
+    }
     // Such a return: what raises no longer standing had taken of the earlier last returns' offers,
     // given back with it.
     double caughtUp = 0;

@@ -542,11 +542,8 @@ void Counter::lineEdit(const Step& s)
             for (Doc& other : m_model.docs)
                 if (&other != &d && other.source == d.source && other.exists)
                     for (const Line& mine : d.lines)
-                        if (const auto on = other.raiseOn.find(mine.source); mine.id != l.id && on != other.raiseOn.end()) {
-                            released += on->second;
-                            other.raiseTaken = std::max(0.0, other.raiseTaken - on->second);
-                            other.raiseOn.erase(on);
-                        }
+                        if (mine.id != l.id)
+                            released += other.releaseRaiseOn(mine.source);
             d.caughtUp += std::min(released, l.qty * (l.unit - l.soldUnit));
         }
         d.lines.erase(d.lines.begin() + li);
@@ -555,8 +552,7 @@ void Counter::lineEdit(const Step& s)
         d.cut = std::max(0.0, d.cut);
         // Goods of its source are left again: it no longer takes the last of them.
         d.tookLast = false;
-        d.raiseTaken = 0;
-        d.raiseOn.clear();
+        d.dropRaise();
         if (d.lines.empty())
             d.exists = false;
         return;
@@ -884,8 +880,7 @@ void Counter::lineEdit(const Step& s)
             if (afterLowering) {
                 d.lowering = 0;
             } else if (std::abs(l.soldUnit - l.offered) > 1e-9) {
-                d.raiseTaken = 0;
-                d.raiseOn.clear();
+                d.dropRaise();
             }
             l.unit = v.taxPrice * v.discount;
             l.netUnit = v.price * v.discount;
@@ -903,8 +898,7 @@ void Counter::lineEdit(const Step& s)
     }
     if (s.edit == Edit::QtyDown) {
         d.tookLast = false;
-        d.raiseTaken = 0;
-        d.raiseOn.clear();
+        d.dropRaise();
     }
     d.touched = true;
 }

@@ -358,11 +358,8 @@ void Counter::tillReturn(const Step& s)
             if (standing)
                 continue;
             for (Doc& other : m_model.docs)
-                if (const auto on = other.raiseOn.find(line); other.source == si && other.exists && on != other.raiseOn.end()) {
-                    d.caughtUp += on->second;
-                    other.raiseTaken = std::max(0.0, other.raiseTaken - on->second);
-                    other.raiseOn.erase(on);
-                }
+                if (other.source == si && other.exists)
+                    d.caughtUp += other.releaseRaiseOn(line);
         }
     if (d.tookLast) {
         // The last goods take what is left: what a raise took of an earlier last return's offer
@@ -372,10 +369,9 @@ void Counter::tillReturn(const Step& s)
         for (Doc& other : m_model.docs)
             if (other.source == si && other.exists) {
                 released += other.raiseTaken;
-                other.raiseTaken = 0;
                 for (const auto& [line, amount] : other.raiseOn)
                     wasOn[line] += amount;
-                other.raiseOn.clear();
+                other.dropRaise();
             }
         d.raiseTaken = m_model.raisedOnOthers(si, -1);
         d.caughtUp = std::max(0.0, released - d.raiseTaken);

@@ -760,6 +760,24 @@ std::vector<Step> belowItsDiscountThenRaised(Approval first)
             lineEditOf(Edit::Unit, 0), approvalBy(Approval::All)};
 }
 
+// A 整单退货 of a ticket's first line down to a box raised to 101 %, the rest of the ticket kept.
+Step raisedBoxReturn()
+{
+    Step s = wholeReturnOf(false, true, 30, 0);
+    s.raiseTo = 101;
+    return s;
+}
+// A ticket of two lines of two boxes at 12.50 paid at a till paused past the stale time, and that
+// return of it pending (the first line's box at 12.63, the second line's two), then `then`.
+std::vector<Step> raisedBoxPendingThen(std::vector<Step> then)
+{
+    Step paused = newcomerOf(NewcomerMode::Paused);
+    paused.picks = {{0, 2}, {0, 2}};
+    std::vector<Step> steps{paused, raisedBoxReturn()};
+    steps.insert(steps.end(), then.begin(), then.end());
+    return steps;
+}
+
 Step drawerStep(DrawerMode mode, int amount)
 {
     Step s;
@@ -941,11 +959,7 @@ std::vector<Shrunk> shrunkSequences()
         {"a whole-yuan ticket's second line put in its 中包装 at 118.00 and the ticket approved at a tenth, 20.55: the model held "
          "a 整单退货 with a box of the first raised to 12.63 due, though the box and the 中包装 coming back asked more than the "
          "ticket took",
-         {0, false, {ticketOf({{0, 7}, {0, 1}}, false, false), unapproval(0), lineEditOf(Edit::Unit, 1), typedApproval(10, 0), [] {
-              Step s = wholeReturnOf(false, true, 30, 0);
-              s.raiseTo = 101;
-              return s;
-          }()}}},
+         {0, false, {ticketOf({{0, 7}, {0, 1}}, false, false), unapproval(0), lineEditOf(Edit::Unit, 1), typedApproval(10, 0), raisedBoxReturn()}}},
         {"a whole-yuan ticket of two boxes at 12.50, one in a pending return raised to 14.00, the other back at the till at the 11 "
          "left, then the pending return's line deleted: the till took the last box back at 13, 24 given back for the 25 taken",
          {0, false, {ticketOf({{0, 2}}, false, false), raisedReturnOf(112, 0), tillReturnOf(TillMode::Rest), lineEditOf(Edit::Delete, 0),
@@ -1246,17 +1260,7 @@ std::vector<Shrunk> shrunkSequences()
          "approved: it gave back the 0.13 the raise had kept from the till, as its goods net to their line, which the laws held "
          "to its lines",
          {2, true,
-          {[] {
-               Step s = newcomerOf(NewcomerMode::Paused);
-               s.picks = {{0, 2}, {0, 2}};
-               return s;
-           }(),
-           [] {
-               Step s = wholeReturnOf(false, true, 30, 0);
-               s.raiseTo = 101;
-               return s;
-           }(),
-           lineEditOf(Edit::QtyDown, 3), tillReturnOf(TillMode::OneThenRest, 0), lineEditOf(Edit::Delete, 0), approvalBy(Approval::All)}}},
+          raisedBoxPendingThen({lineEditOf(Edit::QtyDown, 3), tillReturnOf(TillMode::OneThenRest, 0), lineEditOf(Edit::Delete, 0), approvalBy(Approval::All)})}},
         {"a stocktake counted a box above the book and approved, a loss of the whole batch, then the stocktake taken back the "
          "same day: its fence saw no later date and the batch went a box below nothing",
          {0, false,
@@ -1326,34 +1330,14 @@ std::vector<Shrunk> shrunkSequences()
          "of the first line came back at 12.63, the 0.13 its line gave, where the model had given it to the pending return (a "
          "fault of the model)",
          {2, true,
-          {[] {
-               Step s = newcomerOf(NewcomerMode::Paused);
-               s.picks = {{0, 2}, {0, 2}};
-               return s;
-           }(),
-           [] {
-               Step s = wholeReturnOf(false, true, 30, 0);
-               s.raiseTo = 101;
-               return s;
-           }(),
-           tillReturnOf(TillMode::OneThenRest, 0), lineEditOf(Edit::QtyDown, 3), tillReturnOf(TillMode::OneThenRest, 0),
-           lineEditOf(Edit::Delete, 0), approvalBy(Approval::All), tillReturnOf(TillMode::OneThenRest, 0)}}},
+          raisedBoxPendingThen({tillReturnOf(TillMode::OneThenRest, 0), lineEditOf(Edit::QtyDown, 3), tillReturnOf(TillMode::OneThenRest, 0),
+           lineEditOf(Edit::Delete, 0), approvalBy(Approval::All), tillReturnOf(TillMode::OneThenRest, 0)})}},
         {"the same, the raised line deleted at once after the till took the first line's other box at 12.37: the till's next "
          "return took that line's last box at 12.63 and the other line's at 12.49, its line's last goods taking back what the "
          "raise had taken, where the model gave it only to the return that took the ticket's last goods (a fault of the model)",
          {2, true,
-          {[] {
-               Step s = newcomerOf(NewcomerMode::Paused);
-               s.picks = {{0, 2}, {0, 2}};
-               return s;
-           }(),
-           [] {
-               Step s = wholeReturnOf(false, true, 30, 0);
-               s.raiseTo = 101;
-               return s;
-           }(),
-           tillReturnOf(TillMode::OneThenRest, 0), lineEditOf(Edit::Delete, 0), lineEditOf(Edit::QtyDown, 3),
-           tillReturnOf(TillMode::OneThenRest, 0)}}},
+          raisedBoxPendingThen({tillReturnOf(TillMode::OneThenRest, 0), lineEditOf(Edit::Delete, 0), lineEditOf(Edit::QtyDown, 3),
+           tillReturnOf(TillMode::OneThenRest, 0)})}},
         {"whole yuan, 平摊法: the return of six boxes whose rate was typed, approved at 74, the last box at the till at 13, the "
          "return taken back and priced to 69 % of the 12.33 its line showed after the approval's spread, approved: 50 for lines "
          "of 51.06, 63 in all, where the model weighed the "
@@ -1374,18 +1358,8 @@ std::vector<Shrunk> shrunkSequences()
          "with another return lowered the raise's take comes back with the source's last goods, where the model gave it to the "
          "line's last box (a fault of the model)",
          {2, true,
-          {[] {
-               Step s = newcomerOf(NewcomerMode::Paused);
-               s.picks = {{0, 2}, {0, 2}};
-               return s;
-           }(),
-           [] {
-               Step s = wholeReturnOf(false, true, 30, 0);
-               s.raiseTo = 101;
-               return s;
-           }(),
-           loweredAtTheTill(30, 0), tillReturnOf(TillMode::OneThenRest, 0), lineEditOf(Edit::Delete, 0), lineEditOf(Edit::QtyDown, 3),
-           tillReturnOf(TillMode::OneThenRest, 0)}}},
+          raisedBoxPendingThen({loweredAtTheTill(30, 0), tillReturnOf(TillMode::OneThenRest, 0), lineEditOf(Edit::Delete, 0), lineEditOf(Edit::QtyDown, 3),
+           tillReturnOf(TillMode::OneThenRest, 0)})}},
     };
 }
 
